@@ -103,7 +103,8 @@ constexpr int DBMOTION_COUNT = 128;  // rows of the motion table
 constexpr size_t DBBMP_BYTES = DBBMP_COUNT * sizeof(BitMapData);            // 8192
 constexpr size_t DBMOTION_BYTES = DBMOTION_COUNT * sizeof(DBBaseMotionData);  // 36864
 
-// A name as eight codes of the game's name code table.
+// A team member's name: eight one-byte codes into the name code table
+// (DTMOJICODE in zimraLib).
 using DTNameArr = std::array<uint8_t, 8>;
 
 struct DCDLooks {

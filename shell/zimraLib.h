@@ -13,6 +13,7 @@
 
 #include "config/CfgIni.h"
 #include "shell/BuildFlags.h"
+#include "shell/SAIData.h"  // DTNameArr
 
 class TForm1;
 class TAnti_DelX;
@@ -52,9 +53,6 @@ struct TDBINI {
 };
 #pragma pack(pop)
 static_assert(sizeof(TDXINI) == 78 && sizeof(TDBINI) == 160, "record sizes");
-
-// A team member's name: eight one-byte codes into DTMOJICODE.
-using DTNameArr = std::array<uint8_t, 8>;
 
 // The name code table: code n stands for the two-byte Shift-JIS character
 // DTMOJICODE[n]. Only characters the bitmap font draws are used:
