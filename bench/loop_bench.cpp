@@ -73,7 +73,8 @@ double OneByOneMs(const BuiltGame& game, TDDSD& ds, int files) {
     for (int i = 0; i < files; ++i) {
       char name[64];
       std::snprintf(name, sizeof name, "data/wav/%s/%s%03d.ogg", kind, kind, i);
-      if (plat::FileExists(game.Path(name))) benchmark::DoNotOptimize(OggToWaveData(&ds, game.Path(name)));
+      if (plat::FileExists(plat::GamePath::Host(game.Path(name))))
+        benchmark::DoNotOptimize(OggToWaveData(&ds, plat::GamePath::Host(game.Path(name))));
     }
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }

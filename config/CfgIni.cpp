@@ -74,7 +74,7 @@ std::string CfgIniPlayer1Problem(const TCFGINI& cfg, int padsConnected) {
          ", which is not connected, so player 1 has no input";
 }
 
-void ReportCfgIniDeadKeys(std::string_view gamePath, const TCFGINI& cfg,
+void ReportCfgIniDeadKeys(const plat::GamePath& gamePath, const TCFGINI& cfg,
                           const CfgIniCleared& cleared, int padsConnected) {
   for (const std::string& problem :
        {CfgIniClearedProblem(cleared), CfgIniPlayer1Problem(cfg, padsConnected)})
@@ -156,7 +156,7 @@ bool CfgIniFromFile(std::span<const uint8_t> file, TCFGINI& cfg, std::string* pr
   return false;
 }
 
-bool LoadCfgIni(std::string_view gamePath, TCFGINI& cfg, std::string* problem,
+bool LoadCfgIni(const plat::GamePath& gamePath, TCFGINI& cfg, std::string* problem,
                 CfgIniCleared* cleared) {
   cfg = TCFGINI{};
   if (cleared) *cleared = CfgIniCleared{};
@@ -166,7 +166,7 @@ bool LoadCfgIni(std::string_view gamePath, TCFGINI& cfg, std::string* problem,
   return CfgIniFromFile(*data, cfg, problem, cleared);
 }
 
-bool LoadCfgIniForEditing(std::string_view gamePath, TCFGINI& cfg, std::string* problem,
+bool LoadCfgIniForEditing(const plat::GamePath& gamePath, TCFGINI& cfg, std::string* problem,
                           CfgIniCleared* cleared) {
   cfg = TCFGINI{};
   if (problem) problem->clear();
@@ -182,7 +182,7 @@ bool LoadCfgIniForEditing(std::string_view gamePath, TCFGINI& cfg, std::string* 
   return true;
 }
 
-bool SaveCfgIni(std::string_view gamePath, const TCFGINI& cfg, std::string* error,
+bool SaveCfgIni(const plat::GamePath& gamePath, const TCFGINI& cfg, std::string* error,
                 plat::WriteStep* failed) {
   auto raw = CfgIniToBytes(cfg);
   return plat::WriteFile(gamePath, raw.data(), raw.size(), error, failed);

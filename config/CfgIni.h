@@ -75,7 +75,7 @@ std::string CfgIniClearedProblem(const CfgIniCleared& cleared);
 std::string CfgIniPlayer1Problem(const TCFGINI& cfg, int padsConnected);
 // Both programs at start: names on stderr, against the settings file, the
 // fields that were cleared and a player 1 left without input.
-void ReportCfgIniDeadKeys(std::string_view gamePath, const TCFGINI& cfg,
+void ReportCfgIniDeadKeys(const plat::GamePath& gamePath, const TCFGINI& cfg,
                           const CfgIniCleared& cleared, int padsConnected);
 
 // Reads the file at a game path. A file that is not exactly 108 bytes long
@@ -83,7 +83,7 @@ void ReportCfgIniDeadKeys(std::string_view gamePath, const TCFGINI& cfg,
 // unset. False when it cannot be read or has the wrong size; cfg is then all
 // zero and *problem (when given) says which ("missing", "is a folder", ...).
 // *cleared (when given) says which values of a read file were out of range.
-bool LoadCfgIni(std::string_view gamePath, TCFGINI& cfg, std::string* problem = nullptr,
+bool LoadCfgIni(const plat::GamePath& gamePath, TCFGINI& cfg, std::string* problem = nullptr,
                 CfgIniCleared* cleared = nullptr);
 // The configuration program's reading: zeroes the record and takes up to 108
 // bytes, so the user sees what a short file held and saves a whole one. False
@@ -91,7 +91,7 @@ bool LoadCfgIni(std::string_view gamePath, TCFGINI& cfg, std::string* problem = 
 // loads, with *problem (when given) saying it was short or long, and "" for a
 // whole one. When it cannot be read, *problem says why ("missing", "cannot be
 // read: Permission denied", ...).
-bool LoadCfgIniForEditing(std::string_view gamePath, TCFGINI& cfg, std::string* problem = nullptr,
+bool LoadCfgIniForEditing(const plat::GamePath& gamePath, TCFGINI& cfg, std::string* problem = nullptr,
                           CfgIniCleared* cleared = nullptr);
 // The game's reading over a whole file's bytes.
 bool CfgIniFromFile(std::span<const uint8_t> file, TCFGINI& cfg, std::string* problem = nullptr,
@@ -99,5 +99,5 @@ bool CfgIniFromFile(std::span<const uint8_t> file, TCFGINI& cfg, std::string* pr
 // Replaces the file with exactly 108 bytes (see plat::WriteFile: a failed
 // save leaves the old file whole); false, with the reason in *error and the
 // step in *failed, on an I/O error.
-bool SaveCfgIni(std::string_view gamePath, const TCFGINI& cfg, std::string* error = nullptr,
+bool SaveCfgIni(const plat::GamePath& gamePath, const TCFGINI& cfg, std::string* error = nullptr,
                 plat::WriteStep* failed = nullptr);

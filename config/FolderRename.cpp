@@ -30,21 +30,23 @@ const char kDone[] =
     "\x83\x8A\x83l\x81[\x83\x80\x92v\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B\x83z\x83\x93\x83g"
     "\x82\xA8\x8E\xE8\x90\x94\x82\xA9\x82\xAF\x82\xDC\x82\xB7\x81" "B";
 
-// Renames when the source exists; reports a failure and counts it. A source
-// that is there but cannot be checked or entered fails too: the folders
+// Renames when the source folder exists; reports a failure and counts it. A
+// name that holds no folder (missing, or a plain file) is passed over. A
+// folder that is there but cannot be checked or entered fails: the folders
 // inside it could not be moved, and once "data" exists nothing runs again.
-// Paths are host paths; the box shows them in the program's own text
-// encoding, and stderr says why.
-void Move(const std::string& from, const std::string& to, RenameOutcome& out) {
+// The box shows the paths in the program's own text encoding, and stderr
+// says why.
+void Move(const plat::GamePath& from, const plat::GamePath& to, RenameOutcome& out) {
   std::string why = plat::FolderProblem(from);
-  if (why == "missing") return;
+  if (why == "missing" || why == "is not a folder") return;
   if (why.empty() && plat::RenamePath(from, to, &why)) {
     ++out.renamed;
     return;
   }
   ++out.failed;
-  plat::ReportFileProblem(from, "not renamed to " + to + ": " + why);
-  plat::MessageBox(plat::Utf8ToSjis(from) + kArrow + plat::Utf8ToSjis(to) + kFailed);
+  const std::string fromHost = plat::ResolvePath(from), toHost = plat::ResolvePath(to);
+  plat::ReportFileProblem(from, "not renamed to " + toHost + ": " + why);
+  plat::MessageBox(plat::Utf8ToSjis(fromHost) + kArrow + plat::Utf8ToSjis(toHost) + kFailed);
 }
 
 }  // namespace
@@ -53,10 +55,10 @@ RenameOutcome RenameOldFolders(const std::string& baseHost) {
   using plat::DirectoryExists;
   using plat::SjisToUtf8;
   RenameOutcome out;
-  const std::string oldData = baseHost + SjisToUtf8(kOldData);
-  const std::string data = baseHost + "data";
-  const std::string oldTeams = baseHost + SjisToUtf8(kOldTeams);
-  const std::string teams = baseHost + "TEAMDATA";
+  const plat::GamePath oldData(baseHost, SjisToUtf8(kOldData));
+  const plat::GamePath data(baseHost, "data");
+  const plat::GamePath oldTeams(baseHost, SjisToUtf8(kOldTeams));
+  const plat::GamePath teams(baseHost, "TEAMDATA");
   if (DirectoryExists(data) || !DirectoryExists(oldData)) return out;
 
   out.ran = true;
@@ -66,7 +68,7 @@ RenameOutcome RenameOldFolders(const std::string& baseHost) {
     Move(oldTeams, teams, out);
     const std::string oldTeam = SjisToUtf8(kOldTeam);
     for (int n = 0; n < 24; ++n)
-      Move(teams + "/" + oldTeam + NumToStr(n, 2), teams + "/team" + NumToStr(n, 2), out);
+      Move(teams + "\\" + oldTeam + NumToStr(n, 2), teams + "\\team" + NumToStr(n, 2), out);
   }
   if (out.failed == 0) plat::MessageBox(kDone);
   return out;

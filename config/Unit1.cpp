@@ -206,7 +206,7 @@ void TForm1::ShowPadStatus() {
   }
 }
 
-std::string TForm1::CfgPath() { return plat::ProgramFolder() + std::string(kCfgIniPath); }
+plat::GamePath TForm1::CfgPath() { return plat::InProgramFolder(kCfgIniPath); }
 
 void TForm1::LoadSettings() {
   cfg = TCFGINI{};
@@ -252,7 +252,7 @@ void TForm1::ReportUnreadSettings(const std::string& problem) {
   }
   // A name the system cannot even look up is the folder's fault, not the file's.
   const bool plain = plat::FileExists(CfgPath());
-  const bool folderClosed = !plain && !plat::FolderProblem(plat::ProgramFolder() + "data").empty();
+  const bool folderClosed = !plain && !plat::FolderProblem(plat::InProgramFolder("data")).empty();
   plat::ReportFileProblem(CfgPath(),
                           problem + "; the settings start from their defaults" +
                               (plain          ? ", and saving replaces the file"
@@ -275,7 +275,7 @@ void TForm1::ReportUnreadSettings(const std::string& problem) {
 }
 
 bool TForm1::Save() {
-  const std::string dir = plat::ProgramFolder() + "data";
+  const plat::GamePath dir = plat::InProgramFolder("data");
   if (!plat::DirectoryExists(dir)) {
     bool ok = eng_ ? app_.AskOkCancel("\"data\" directory not found. Do you make it?", "Make directory")
                    : app_.AskOkCancel(kMakeDirJ, kMakeDirCaptionJ);

@@ -52,7 +52,7 @@ class TForm1 {
   void Timer2Timer();  // key and button capture
 
   // The settings file's host path.
-  static std::string CfgPath();
+  static plat::GamePath CfgPath();
 
   // The capture table: pad 1 A, B, St; pad 2 A, B, St; keyboard up, down,
   // left, right, A, B, St, A+B.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <filesystem>
 #include <unordered_set>
 
 #include "platform/Files.h"
+#include "platform/SharedLibrary.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the archive records are read as little-endian images");
@@ -173,7 +173,7 @@ std::optional<std::vector<uint8_t>> ExtractFromQDABytes(std::span<const uint8_t>
   return ReadQDAEntry(archive, *index, size_t(i));
 }
 
-std::unique_ptr<TMemoryStream> ExtractFromQDAFile(std::string_view FileName, std::string_view ID) {
+std::unique_ptr<TMemoryStream> ExtractFromQDAFile(const plat::GamePath& FileName, std::string_view ID) {
   auto bytes = plat::ReadFile(FileName);
   if (!bytes) return nullptr;
   auto data = ExtractFromQDABytes(*bytes, ID);
@@ -202,12 +202,10 @@ void TQDAStream::Reset() {
   qdStream.Clear();
 }
 
-void TQDAStream::LoadFromFile(std::string_view FileName) {
+void TQDAStream::LoadFromFile(const plat::GamePath& FileName) {
   Reset();
-  fFileName = std::string(FileName);
-  std::error_code ec;
-  auto full = std::filesystem::absolute(plat::ResolvePath(FileName), ec);
-  fFullPathName = ec ? plat::ResolvePath(FileName) : full.lexically_normal().string();
+  fFileName = FileName;
+  fFullPathName = plat::AbsoluteHostPath(FileName);
   if (!plat::FileExists(FileName)) return;  // an empty archive, not an error
   qdStream.LoadFromFile(FileName);
   auto index = ParseQDAIndex(qdStream.Bytes());
@@ -218,10 +216,10 @@ void TQDAStream::LoadFromFile(std::string_view FileName) {
   qdStream.SetPosition(0);
 }
 
-void TQDAStream::LoadFromBytes(std::vector<uint8_t> bytes, std::string_view FileName) {
+void TQDAStream::LoadFromBytes(std::vector<uint8_t> bytes, const plat::GamePath& FileName) {
   Reset();
-  fFileName = std::string(FileName);
-  fFullPathName = fFileName;
+  fFileName = FileName;
+  fFullPathName = plat::ResolvePath(FileName);
   qdStream = TMemoryStream(std::move(bytes));
   auto index = ParseQDAIndex(qdStream.Bytes());
   if (index) {
@@ -295,14 +293,14 @@ std::optional<std::vector<uint8_t>> BuildQDAArchive(
   return fs.TakeBytes();
 }
 
-bool CreateQDAFile(std::string_view FileName, std::string_view tSignUNQ, uint8_t tVer0,
+bool CreateQDAFile(const plat::GamePath& FileName, std::string_view tSignUNQ, uint8_t tVer0,
                    uint8_t tVer1, uint8_t tVer2, const std::vector<TStream*>& SourceMS,
                    const std::vector<std::string>& IDs, bool doCompress, std::string* error) {
   TMemoryStream fs;
   if (!BuildInto(fs, tSignUNQ, tVer0, tVer1, tVer2, SourceMS, IDs, doCompress, error))
     return false;
   if (!ReplaceFileContents(FileName, fs.Bytes())) {
-    if (error) *error = "cannot write " + std::string(FileName);
+    if (error) *error = "cannot write " + plat::ResolvePath(FileName);
     return false;
   }
   return true;
@@ -392,6 +390,6 @@ std::vector<uint8_t> BuildSAIFileDB(std::span<const uint8_t> record) {
   return SAIImage(record, uint32_t(record.size()));
 }
 
-bool CreateSAIFile(std::string_view FileName, std::span<const uint8_t> data) {
+bool CreateSAIFile(const plat::GamePath& FileName, std::span<const uint8_t> data) {
   return ReplaceFileContents(FileName, BuildSAIFile(data));
 }

@@ -122,7 +122,7 @@ std::optional<std::vector<uint8_t>> BuildQDAArchive(
     bool doCompress, std::string* error = nullptr);
 // Writes an archive file (replacing any old one only once it is complete).
 // Each source is read from position 0 and left at position 0.
-bool CreateQDAFile(std::string_view FileName, std::string_view tSignUNQ, uint8_t tVer0,
+bool CreateQDAFile(const plat::GamePath& FileName, std::string_view tSignUNQ, uint8_t tVer0,
                    uint8_t tVer1, uint8_t tVer2, const std::vector<TStream*>& SourceMS,
                    const std::vector<std::string>& IDs, bool doCompress,
                    std::string* error = nullptr);
@@ -138,7 +138,7 @@ void WriteQFH(bool doCompress, uint32_t tDataCount, TStream& fs, std::string_vie
 
 // Loads the archive file and extracts the entry; nullptr when the file cannot
 // be read, the archive is malformed, or the entry is missing or damaged.
-std::unique_ptr<TMemoryStream> ExtractFromQDAFile(std::string_view FileName, std::string_view ID);
+std::unique_ptr<TMemoryStream> ExtractFromQDAFile(const plat::GamePath& FileName, std::string_view ID);
 // The same over an archive in a stream. A found entry leaves Source after its
 // data; otherwise Source stands at 0.
 std::unique_ptr<TMemoryStream> ExtractFromQDAStream(TStream& Source, std::string_view ID);
@@ -148,13 +148,13 @@ std::unique_ptr<TMemoryStream> ExtractFromQDAStream(TStream& Source, std::string
 class TQDAStream {
  public:
   TQDAStream() = default;
-  explicit TQDAStream(std::string_view FileName) : fFileName(FileName) { LoadFromFile(FileName); }
+  explicit TQDAStream(const plat::GamePath& FileName) : fFileName(FileName) { LoadFromFile(FileName); }
 
-  void LoadFromFile(std::string_view FileName);
+  void LoadFromFile(const plat::GamePath& FileName);
   // Takes an archive image directly (tests, archives built in memory).
-  void LoadFromBytes(std::vector<uint8_t> bytes, std::string_view FileName = {});
+  void LoadFromBytes(std::vector<uint8_t> bytes, const plat::GamePath& FileName = {});
 
-  const std::string& FileName() const { return fFileName; }
+  const plat::GamePath& FileName() const { return fFileName; }
   const std::string& FullPathName() const { return fFullPathName; }
   // The header and entry table, empty when the archive did not parse.
   const TQDAFileHeader& Header() const { return fIndex.header; }
@@ -171,7 +171,7 @@ class TQDAStream {
   void Reset();
 
   std::string fFullPathName;
-  std::string fFileName;
+  plat::GamePath fFileName;
   QDAIndex fIndex{};  // header and entry table
   bool fValid = false;
 };
@@ -208,4 +208,4 @@ std::vector<uint8_t> BuildSAIFile(std::span<const uint8_t> data);
 // (Length = RestoredLength = the record's size), uncoded.
 std::vector<uint8_t> BuildSAIFileDB(std::span<const uint8_t> record);
 // Writes BuildSAIFile(data) to a file (temporary name, then replace).
-bool CreateSAIFile(std::string_view FileName, std::span<const uint8_t> data);
+bool CreateSAIFile(const plat::GamePath& FileName, std::span<const uint8_t> data);

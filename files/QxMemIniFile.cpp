@@ -102,7 +102,7 @@ void TQxMemIniSection::GetStrings(std::vector<std::string>& List) const {
 
 // ---- File -----------------------------------------------------------------------
 
-TQxMemIniFile::TQxMemIniFile(std::string_view FileName) : FFileName(FileName) {
+TQxMemIniFile::TQxMemIniFile(const plat::GamePath& FileName) : FFileName(FileName) {
   AddSection("");
   LoadValues();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/QxStringList.h"
+#include "platform/Files.h"
 
 // Raised, before anything changes, for a bad key name, section name or value.
 // The messages are Shift-JIS text.
@@ -55,12 +56,12 @@ class TQxMemIniSection : public TQxObject {
 class TQxMemIniFile {
  public:
   // Loads the file when it exists; a missing file gives an empty ini.
-  explicit TQxMemIniFile(std::string_view FileName);
+  explicit TQxMemIniFile(const plat::GamePath& FileName);
   virtual ~TQxMemIniFile() = default;
   TQxMemIniFile(const TQxMemIniFile&) = delete;
   TQxMemIniFile& operator=(const TQxMemIniFile&) = delete;
 
-  const std::string& FileName() const { return FFileName; }
+  const plat::GamePath& FileName() const { return FFileName; }
   bool CaseSensitive() const { return FSections.CaseSensitive(); }
 
   // The value unquoted; Default when the section or key is missing.
@@ -106,7 +107,7 @@ class TQxMemIniFile {
   TQxMemIniSection* AddSection(std::string_view Name);
   void LoadValues();
 
-  std::string FFileName;
+  plat::GamePath FFileName;
   TQxHashedStringList FSections{true};  // name -> TQxMemIniSection; "" holds trailing comments
 };
 

@@ -313,7 +313,7 @@ std::vector<std::string> TQxHashedStringList::Lines() const {
   return out;
 }
 
-bool TQxHashedStringList::LoadFromFile(std::string_view gamePath) {
+bool TQxHashedStringList::LoadFromFile(const plat::GamePath& gamePath) {
   auto bytes = plat::ReadFile(gamePath);
   if (!bytes) return false;
   Clear();
@@ -322,7 +322,7 @@ bool TQxHashedStringList::LoadFromFile(std::string_view gamePath) {
   return true;
 }
 
-bool TQxHashedStringList::SaveToFile(std::string_view gamePath) const {
+bool TQxHashedStringList::SaveToFile(const plat::GamePath& gamePath) const {
   std::string text = QxJoinLines(Lines());
   return ReplaceFileContents(
       gamePath, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));

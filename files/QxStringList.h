@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Files.h"
+
 // Base of objects a list can own.
 class TQxObject {
  public:
@@ -106,9 +108,9 @@ class TQxHashedStringList {
   std::vector<std::string> Lines() const;
   // Replaces the contents with the lines of a file (8-bit text split at CR,
   // LF or CR LF); false if it cannot be read.
-  bool LoadFromFile(std::string_view gamePath);
+  bool LoadFromFile(const plat::GamePath& gamePath);
   // Writes every line followed by CR LF; false on failure (the old file stays).
-  bool SaveToFile(std::string_view gamePath) const;
+  bool SaveToFile(const plat::GamePath& gamePath) const;
 
   const TQxStringHash& Hash() const { return FKeyHash; }
 

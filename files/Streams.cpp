@@ -62,7 +62,7 @@ std::vector<uint8_t> TMemoryStream::TakeBytes() {
   return out;
 }
 
-bool TMemoryStream::LoadFromFile(std::string_view gamePath) {
+bool TMemoryStream::LoadFromFile(const plat::GamePath& gamePath) {
   Clear();
   auto bytes = plat::ReadFile(gamePath);
   if (!bytes) return false;
@@ -70,11 +70,11 @@ bool TMemoryStream::LoadFromFile(std::string_view gamePath) {
   return true;
 }
 
-bool TMemoryStream::SaveToFile(std::string_view gamePath) const {
+bool TMemoryStream::SaveToFile(const plat::GamePath& gamePath) const {
   return ReplaceFileContents(gamePath, FData);
 }
 
-bool ReplaceFileContents(std::string_view gamePath, std::span<const uint8_t> bytes) {
+bool ReplaceFileContents(const plat::GamePath& gamePath, std::span<const uint8_t> bytes) {
   if (plat::ResolvePath(gamePath).empty()) return false;
   return plat::WriteFile(gamePath, bytes.data(), bytes.size());
 }

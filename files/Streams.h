@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Files.h"
+
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream {
@@ -59,10 +61,10 @@ class TMemoryStream : public TStream {
 
   // Replaces the contents with a whole file (position 0); false if it cannot be
   // read, and the stream is then empty. Paths are game paths (see platform/Files.h).
-  bool LoadFromFile(std::string_view gamePath);
+  bool LoadFromFile(const plat::GamePath& gamePath);
   // Writes the whole contents to a file (through a temporary name, so a failed
   // write leaves any old file as it was); false on any failure.
-  bool SaveToFile(std::string_view gamePath) const;
+  bool SaveToFile(const plat::GamePath& gamePath) const;
 
  private:
   std::vector<uint8_t> FData;
@@ -75,4 +77,4 @@ int64_t ClampedAdd(int64_t base, int64_t offset);
 // Writes bytes to a file so that the file under its final name is either the
 // old one or the complete new one, synced to disk (see plat::WriteFile). False
 // (and no temporary file left) on any failure.
-bool ReplaceFileContents(std::string_view gamePath, std::span<const uint8_t> bytes);
+bool ReplaceFileContents(const plat::GamePath& gamePath, std::span<const uint8_t> bytes);

@@ -30,7 +30,7 @@ int g_written = 0;
 
 void Seed(const std::string& target, const std::string& name, const Bytes& bytes) {
   plat::CreateDir(g_out + target);
-  if (plat::WriteFile(g_out + target + "/" + name, bytes.data(), bytes.size())) ++g_written;
+  if (plat::WriteFile(plat::GamePath::Host(g_out + target + "/" + name), bytes.data(), bytes.size())) ++g_written;
 }
 
 Bytes Prefixed(uint8_t first, const Bytes& rest) {
@@ -45,7 +45,9 @@ Bytes Concat(const Bytes& a, const Bytes& b) {
   return c;
 }
 
-Bytes FileBytes(const std::string& path) { return plat::ReadFile(path).value_or(Bytes{}); }
+Bytes FileBytes(const std::string& path) {
+  return plat::ReadFile(plat::GamePath::Host(path)).value_or(Bytes{});
+}
 
 // ---- pictures -------------------------------------------------------------------
 

@@ -32,7 +32,7 @@ std::vector<uint8_t> Sample(int channels, int rate) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool bound = [] {
     try {
-      return VorbisfileInitialize(plat::ProgramFolder() + "../game/data/wuvorbis.so");
+      return VorbisfileInitialize(plat::InProgramFolder("../game/data/wuvorbis.so"));
     } catch (const std::exception&) {
       return false;
     }

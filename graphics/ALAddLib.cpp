@@ -60,12 +60,12 @@ FontGlyphs TextGlyphs(std::string_view sjis) {
   return out;
 }
 
-TFontDraw::TFontDraw(FontTarget* target, const std::string& tBASEPATH) : AL(target) {
+TFontDraw::TFontDraw(FontTarget* target, const plat::GamePath& tBASEPATH) : AL(target) {
   LoadFontBmp(tBASEPATH);
   NowDDDt_c = 0;
 }
 
-TFontDraw::TFontDraw(TAlpha32* tAL, const std::string& tBASEPATH)
+TFontDraw::TFontDraw(TAlpha32* tAL, const plat::GamePath& tBASEPATH)
     : own_(tAL ? std::make_unique<AL32FontTarget>(tAL) : nullptr) {
   AL = own_.get();
   LoadFontBmp(tBASEPATH);
@@ -76,7 +76,7 @@ TFontDraw::~TFontDraw() {
   if (AL && loaded_) AL->FreeFont();
 }
 
-void TFontDraw::LoadFontBmp(const std::string& tBASEPATH) {
+void TFontDraw::LoadFontBmp(const plat::GamePath& tBASEPATH) {
   if (AL) loaded_ = AL->LoadFont(tBASEPATH + "bmp\\font.png");
 }
 
@@ -185,7 +185,7 @@ void TFontDraw::ClearDam() {
 
 // Keyed on the sheet's left-top pixel, no mirrored copy; a missing or damaged
 // picture raises the renderer's error flag.
-bool AL32FontTarget::LoadFont(const std::string& FileName) {
+bool AL32FontTarget::LoadFont(const plat::GamePath& FileName) {
   return AL->LoadTexture(txfont, FileName);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "graphics/AlphaLib32.h"
+#include "platform/Files.h"
 #include "shell/FormParts.h"
 
 namespace plat {
@@ -178,7 +179,7 @@ class FontTarget {
   virtual ~FontTarget() = default;
   // False when the picture could not be loaded (the renderer's error flag is
   // then set and later draws queue nothing).
-  virtual bool LoadFont(const std::string& FileName) = 0;
+  virtual bool LoadFont(const plat::GamePath& FileName) = 0;
   virtual void FreeFont() = 0;
   // A cell placed by its left-top corner.
   virtual void GlyphLT(int32_t sx, int32_t sy, float dx, float dy, int32_t Pri, uint8_t alp,
@@ -193,7 +194,7 @@ class FontTarget {
 class AL32FontTarget : public FontTarget {
  public:
   explicit AL32FontTarget(TAlpha32* tAL) : AL(tAL) {}
-  bool LoadFont(const std::string& FileName) override;
+  bool LoadFont(const plat::GamePath& FileName) override;
   void FreeFont() override;
   void GlyphLT(int32_t sx, int32_t sy, float dx, float dy, int32_t Pri, uint8_t alp,
                uint32_t col) override;
@@ -210,14 +211,14 @@ class TFontDraw : public FormPart {
   // queued.
   TFontDraw() = default;
   // Loads tBASEPATH + "bmp\font.png" through the target (not owned).
-  TFontDraw(FontTarget* target, const std::string& tBASEPATH);
+  TFontDraw(FontTarget* target, const plat::GamePath& tBASEPATH);
   // The game's font: draws through the renderer (not owned).
-  TFontDraw(TAlpha32* tAL, const std::string& tBASEPATH);
+  TFontDraw(TAlpha32* tAL, const plat::GamePath& tBASEPATH);
   ~TFontDraw() override;
   TFontDraw(const TFontDraw&) = delete;
   TFontDraw& operator=(const TFontDraw&) = delete;
 
-  void LoadFontBmp(const std::string& tBASEPATH);
+  void LoadFontBmp(const plat::GamePath& tBASEPATH);
 
   // Draws a text with its first glyph's cell at left x, its baseline row at
   // y (cells stand on y - 16 + the variant's vertical offset), priority z.

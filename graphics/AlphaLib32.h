@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "shell/FormParts.h"
 
 class TDDDD;
@@ -112,7 +113,7 @@ struct ALRect {
 // How a texture was made, kept so it can be made again.
 struct TALTLoadState {
   ALTSource Source = asBmp;
-  std::string FileName;
+  plat::GamePath FileName;
   TQDAStream* pQDAS = nullptr;
   bool DDLR_f = false;
   bool DDRoll_f = false;
@@ -283,11 +284,11 @@ class TAlpha32 : public FormRenderer {
   // tx. A record that already holds the same file answers false unless
   // Reload_f or its display memory was lost. The four short forms set Err_f
   // when they answer false; the Rect and archive-Rect forms do not.
-  bool LoadTexture(TALTexture& tx, const std::string& FileName);
-  bool LoadTextureLR(TALTexture& tx, const std::string& FileName);  // with a mirrored copy
-  bool LoadTextureEx(TALTexture& tx, const std::string& FileName, bool Reload_f, bool DDLR_f,
+  bool LoadTexture(TALTexture& tx, const plat::GamePath& FileName);
+  bool LoadTextureLR(TALTexture& tx, const plat::GamePath& FileName);  // with a mirrored copy
+  bool LoadTextureEx(TALTexture& tx, const plat::GamePath& FileName, bool Reload_f, bool DDLR_f,
                      bool DDRoll_f, ColKeyType CK, int32_t Pal);
-  bool LoadTextureExRect(TALTexture& tx, const std::string& FileName, bool Reload_f, bool DDLR_f,
+  bool LoadTextureExRect(TALTexture& tx, const plat::GamePath& FileName, bool Reload_f, bool DDLR_f,
                          bool DDRoll_f, ColKeyType CK, int32_t Pal, const ALRect& SrcR);
   // The same from an archive entry (never with an alpha companion). The
   // archive must stay open while the texture is listed: it is read again
@@ -304,7 +305,7 @@ class TAlpha32 : public FormRenderer {
   void RestoreFromList();
   // Reads a 778-byte palette file (only read; missing gives an empty slot)
   // and appends it; returns its number.
-  int32_t PalLoad(const std::string& FileName);
+  int32_t PalLoad(const plat::GamePath& FileName);
   // Appends a palette made by the caller; returns its number.
   int32_t PalSet(TPaletteDataPtr ppal);
   // The palette numbered n; null for -1, an empty slot or a number past the list.
@@ -375,7 +376,7 @@ class TAlpha32 : public FormRenderer {
   static void FreeTiles(TALTexture& t);
   static bool TileRestored(const TALTexture& t);
   void ReloadLog(const std::string& name, int reason);
-  TALTexture LoadFileToTexture(const std::string& FileName, TALLoadState& LSt);
+  TALTexture LoadFileToTexture(const plat::GamePath& FileName, TALLoadState& LSt);
   TALTexture LoadFileToTextureQDA(const std::string& ID, TQDAStream* QDAMS, TALLoadState& LSt);
   std::vector<TPaletteDataPtr> PalList;
   std::shared_ptr<ALIndexedMemo> entryMemo_;

@@ -53,7 +53,7 @@ const TPaletteData* TAlpha32::PalAt(int32_t n) const {
   return PalList[size_t(n)].get();
 }
 
-int32_t TAlpha32::PalLoad(const std::string& FileName) {
+int32_t TAlpha32::PalLoad(const plat::GamePath& FileName) {
   PalList.emplace_back(LoadEDGEPaletteFile(FileName).release());
   return int32_t(PalList.size() - 1);
 }
@@ -86,8 +86,8 @@ void ReportEntry(TQDAStream* qs, const std::string& ID, const std::string& what)
   static std::string last;
   if (!qs || !qs->Valid()) return;
   const std::string line = "entry " + ID + " " + what;
-  if (qs->FileName() + line == last) return;
-  last = qs->FileName() + line;
+  if (qs->FileName().Text() + line == last) return;
+  last = qs->FileName().Text() + line;
   plat::ReportFileProblem(qs->FileName(), line);
 }
 
@@ -103,14 +103,15 @@ struct Decoder {
   }
   // The colour picture (or its companion) of a file; null when missing or
   // undecodable.
-  std::unique_ptr<plat::Bitmap> File(const std::string& FileName, bool companion) {
-    const std::string_view ext = ALExtension(FileName);
+  std::unique_ptr<plat::Bitmap> File(const plat::GamePath& FileName, bool companion) {
+    const std::string_view ext = ALExtension(FileName.Tail());
     if (!KnownExtension(ext)) {
       if (!companion) plat::ReportFileProblem(FileName, "not a .bmp, .jpg or .png picture");
       return nullptr;
     }
     // The alpha companion is optional: only one that is there but unusable is named.
-    const std::string name = companion ? ALCompanionName(FileName) : FileName;
+    plat::GamePath name = FileName;
+    if (companion) name.Tail() = ALCompanionName(FileName.Tail());
     if (!plat::FileExists(name)) return nullptr;
     std::string unread;
     auto data = plat::ReadFile(name, kMaxPictureFile, &unread);
@@ -153,7 +154,7 @@ struct Decoder {
     return al.DDraw_f() ? std::max(1, int(std::lround(al.Aspect))) : 1;
   }
   // The picture of a file as a 32-bit bitmap (LoadFileToBmp32, timer 12).
-  std::unique_ptr<plat::Bitmap> Bmp32(const std::string& FileName) {
+  std::unique_ptr<plat::Bitmap> Bmp32(const plat::GamePath& FileName) {
     al.StartPC(12);
     auto out = Bmp32BitFormat(FileName);
     al.StopPC("LoadFileToBmp32", 12);
@@ -161,15 +162,15 @@ struct Decoder {
   }
   // The cut colour picture with the companion's alpha merged in; pixels the
   // companion does not cover get alpha 0 (LoadBmp32BitFormat, timer 11).
-  std::unique_ptr<plat::Bitmap> Bmp32BitFormat(const std::string& FileName) {
+  std::unique_ptr<plat::Bitmap> Bmp32BitFormat(const plat::GamePath& FileName) {
     al.StartPC(11);
     auto colour = File(FileName, false);
     std::unique_ptr<plat::Bitmap> out;
     if (colour) out = std::make_unique<plat::Bitmap>(SetColBmp(*colour, RectOf(st.ScrR), Scale()));
-    al.AL32_DebugMessage("\x81" "E[" + FileName + "]\x82\xF0RGB\x8F\xEE\x95\xF1\x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /* ・[name]をRGB情報として読み込みます */);
+    al.AL32_DebugMessage("\x81" "E[" + FileName.Text() + "]\x82\xF0RGB\x8F\xEE\x95\xF1\x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /* ・[name]をRGB情報として読み込みます */);
     if (auto alpha = colour ? File(FileName, true) : nullptr) {
       plat::Bitmap cut = SetColBmp(*alpha, RectOf(st.ScrR), Scale());
-      al.AL32_DebugMessage("\x81" "E[" + FileName + "(\x83\xBF)]\x82\xF0\x83\xBF\x8F\xEE\x95\xF1\x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /* ・[name(α)]をα情報として読み込みます */);
+      al.AL32_DebugMessage("\x81" "E[" + FileName.Text() + "(\x83\xBF)]\x82\xF0\x83\xBF\x8F\xEE\x95\xF1\x82\xC6\x82\xB5\x82\xC4\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /* ・[name(α)]をα情報として読み込みます */);
       MergeAlphaCompanion(*out, cut);
     }
     al.StopPC("LoadBmp32BitFormat", 11);
@@ -185,18 +186,18 @@ std::string ReadErrorOf(const std::string& name) {
 
 }  // namespace
 
-TALTexture TAlpha32::LoadFileToTexture(const std::string& FileName, TALLoadState& LSt) {
+TALTexture TAlpha32::LoadFileToTexture(const plat::GamePath& FileName, TALLoadState& LSt) {
   StartPC(14);
   Decoder dec{*this, LSt};
   std::unique_ptr<plat::Bitmap> bmp = dec.Bmp32(FileName);
   if (!bmp) {
-    AL32_DebugMessage(ReadErrorOf(FileName));
+    AL32_DebugMessage(ReadErrorOf(FileName.Text()));
     AL32_DebugMessage(kReadError);
-    AL32_DebugMessage("  Filename : " + FileName);
+    AL32_DebugMessage("  Filename : " + FileName.Text());
     if (PC) PC->Stop(14);  // no time to report, but the stopwatch is not left running
     return TALTexture{};
   }
-  TALTexture t = MakeTex(bmp.get(), FileName, LSt);
+  TALTexture t = MakeTex(bmp.get(), plat::ResolvePath(FileName), LSt);
   StopPC("LoadFileToTexture", 14);
   return t;
 }
@@ -226,15 +227,15 @@ void TAlpha32::ReloadLog(const std::string& name, int reason) {
   AL32_DebugMessage("\x81@\x81@\x81" "E" /* 　　・ */ + name + kWhy[reason]);
 }
 
-bool TAlpha32::LoadTexture(TALTexture& tx, const std::string& FileName) {
+bool TAlpha32::LoadTexture(TALTexture& tx, const plat::GamePath& FileName) {
   return LoadTextureEx(tx, FileName, false, false, false, ckPix00, -1);
 }
 
-bool TAlpha32::LoadTextureLR(TALTexture& tx, const std::string& FileName) {
+bool TAlpha32::LoadTextureLR(TALTexture& tx, const plat::GamePath& FileName) {
   return LoadTextureEx(tx, FileName, false, true, false, ckPix00, -1);
 }
 
-bool TAlpha32::LoadTextureEx(TALTexture& tx, const std::string& FileName, bool Reload_f,
+bool TAlpha32::LoadTextureEx(TALTexture& tx, const plat::GamePath& FileName, bool Reload_f,
                              bool DDLR_f, bool DDRoll_f, ColKeyType CK, int32_t Pal) {
   const bool ok = LoadTextureExRect(tx, FileName, Reload_f, DDLR_f, DDRoll_f, CK, Pal, ALRect{});
   if (!ok) ErrOn();
@@ -250,7 +251,7 @@ bool TAlpha32::LoadTextureExQDA(TALTexture& tx, const std::string& ID, TQDAStrea
   return ok;
 }
 
-bool TAlpha32::LoadTextureExRect(TALTexture& tx, const std::string& FileName, bool Reload_f,
+bool TAlpha32::LoadTextureExRect(TALTexture& tx, const plat::GamePath& FileName, bool Reload_f,
                                  bool DDLR_f, bool DDRoll_f, ColKeyType CK, int32_t Pal,
                                  const ALRect& SrcR) {
   AL32_DebugMessage("\x81\xA5\x81@LoadTexture" /* ▼　LoadTexture */);
@@ -261,7 +262,7 @@ bool TAlpha32::LoadTextureExRect(TALTexture& tx, const std::string& FileName, bo
                        : Reload_f                        ? 1
                        : FileName != tx.LoadSt.FileName ? 2
                                                          : 3;
-    ReloadLog(FileName, reason);
+    ReloadLog(FileName.Text(), reason);
     if (reason == 3) return false;
     FreeTexture(tx);
   }
@@ -284,7 +285,7 @@ bool TAlpha32::LoadTextureExRect(TALTexture& tx, const std::string& FileName, bo
       t.LoadSt = TALTLoadState{asBmp, FileName, nullptr, DDLR_f, DDRoll_f, CK, Pal, "", 0, 0, 0, SrcR};
       tx = t;
       ListTexture(tx);
-      AL32_DebugMessage("\x81@\x81@\x81" "ELNo." /* 　　・LNo. */ + std::to_string(tx.ListIndex) + " [" + FileName +
+      AL32_DebugMessage("\x81@\x81@\x81" "ELNo." /* 　　・LNo. */ + std::to_string(tx.ListIndex) + " [" + FileName.Text() +
                         "]\x82\xF0\x83" "e\x83N\x83X\x83`\x83\x83\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB5\x82\xBD" /* をテクスチャに読み込みました */);
       ok = true;
     }
@@ -298,7 +299,7 @@ bool TAlpha32::LoadTextureExQDARect(TALTexture& tx, const std::string& ID, TQDAS
                                     bool Reload_f, bool DDLR_f, bool DDRoll_f, ColKeyType CK,
                                     int32_t Pal, const ALRect& SrcR) {
   AL32_DebugMessage("\x81\xA5\x81@LoadTextureQDA" /* ▼　LoadTextureQDA */);
-  const std::string archive = QDAMS ? QDAMS->FileName() : std::string();
+  const plat::GamePath archive = QDAMS ? QDAMS->FileName() : plat::GamePath();
   if (tx.HasTiles()) {
     const int reason = TileRestored(tx) ? 0
                        : Reload_f       ? 1
@@ -312,7 +313,7 @@ bool TAlpha32::LoadTextureExQDARect(TALTexture& tx, const std::string& ID, TQDAS
   TALTexture t = LoadFileToTextureQDA(ID, QDAMS, st);
   if (!t.HasTiles()) {
     AL32_DebugMessage("\x81\x9C\x81\x9C\x81\x9C\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xBD\x82\xE6" /* ●●●ファイルの読み込みに失敗したよ */);
-    AL32_DebugMessage("  QDAFilename : " + archive);
+    AL32_DebugMessage("  QDAFilename : " + archive.Text());
     return false;
   }
   t.ALSt = alsOK;
@@ -344,7 +345,7 @@ void TAlpha32::RestoreFromList() {
                              ls.SrcR);
         break;
       case asEmp:
-        MakeEmptyTexture(*rec, ls.FileName, ls.Size, ls.tpgx, ls.tpgy);
+        MakeEmptyTexture(*rec, ls.FileName.Text(), ls.Size, ls.tpgx, ls.tpgy);
         break;
     }
     // A texture left without tiles is an error; the others still get rebuilt.

@@ -5,7 +5,7 @@
 
 #include "platform/Files.h"
 
-std::unique_ptr<TPaletteData> LoadEDGEPaletteFile(std::string_view gamePath) {
+std::unique_ptr<TPaletteData> LoadEDGEPaletteFile(const plat::GamePath& gamePath) {
   if (!plat::FileExists(gamePath)) return nullptr;
   auto bytes = plat::ReadFile(gamePath, EDGEPalFileSize);
   if (!bytes) return nullptr;

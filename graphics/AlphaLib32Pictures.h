@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/QxDIB.h"
+#include "platform/Files.h"
 #include "platform/Pictures.h"
 
 // One of the game's 256-colour palettes: the colour quads (blue, green, red,
@@ -25,7 +26,7 @@ constexpr size_t EDGEPalFileSize = 778;
 
 // Reads a palette file. Missing or unreadable files give null; a short file
 // leaves the colours it lacks black. The file is only read.
-std::unique_ptr<TPaletteData> LoadEDGEPaletteFile(std::string_view gamePath);
+std::unique_ptr<TPaletteData> LoadEDGEPaletteFile(const plat::GamePath& gamePath);
 // The same over a palette file's bytes (only the first 778 are read).
 std::unique_ptr<TPaletteData> ReadEDGEPalette(std::span<const uint8_t> bytes);
 

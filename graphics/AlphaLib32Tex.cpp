@@ -253,7 +253,7 @@ bool TAlpha32::MakeEmptyTexture(TALTexture& tx, const std::string& tUse, int32_t
   t.Height = t.BmpHeight = (tpgy + 1) * Size;
   t.Mag = ALMag;
   t.LoadSt.Source = asEmp;
-  t.LoadSt.FileName = tUse;
+  t.LoadSt.FileName = plat::GamePath(tUse);
   t.LoadSt.CK = ckNone;
   t.LoadSt.Pal = -1;
   t.LoadSt.Size = Size;
@@ -299,7 +299,7 @@ bool TAlpha32::FreeTexture(TALTexture& tx) {
   tx.ALSt = alsNil;
   const bool mirrored = tx.DDLRTexture != nullptr;
   FreeTiles(tx);
-  AL32_DebugMessage("\x81@\x81" "ELNo." /* 　・LNo. */ + std::to_string(tx.ListIndex) + " " + tx.LoadSt.FileName +
+  AL32_DebugMessage("\x81@\x81" "ELNo." /* 　・LNo. */ + std::to_string(tx.ListIndex) + " " + tx.LoadSt.FileName.Text() +
                     "\x82\xF0\x89\xF0\x95\xFA\x82\xB5\x82\xDC\x82\xB5\x82\xBD" /* を解放しました */);
   if (mirrored)
     AL32_DebugMessage("\x81@\x81@\x81" "E\x94\xBD\x93]\x97p\x83" "e\x83N\x83X\x83`\x83\x83\x82\xE0\x89\xF0\x95\xFA\x82\xB5\x82\xDC\x82\xB5\x82\xBD" /* 　　・反転用テクスチャも解放しました */);

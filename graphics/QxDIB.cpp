@@ -554,7 +554,7 @@ void TQxDIB::LoadFromBytes(std::span<const uint8_t> data) {
   LoadFromStream(r);
 }
 
-bool TQxDIB::SaveToFile(std::string_view gamePath) const {
+bool TQxDIB::SaveToFile(const plat::GamePath& gamePath) const {
   std::vector<uint8_t> out;
   SaveToStream(out);
   return plat::WriteFile(gamePath, out.data(), out.size());

@@ -189,7 +189,7 @@ class TQxDIB : public TQxGraphic {
   void SaveToStream(std::vector<uint8_t>& out) const;
   void LoadFromBytes(std::span<const uint8_t> data) override;
   // Writes a BMP file; false when it cannot be written.
-  bool SaveToFile(std::string_view gamePath) const;
+  bool SaveToFile(const plat::GamePath& gamePath) const;
 
   unsigned GetClipboardFormat() const override { return plat::Clipboard::CF_DIB; }
   void LoadFromClipboardFormat(unsigned AFormat, const plat::GlobalBlock& AData,

@@ -41,7 +41,7 @@ void DDDD_SetArchiveReader(DDDDArchiveReader reader) { ArchiveReader() = std::mo
 std::optional<std::vector<uint8_t>> DDDD_ReadArchiveEntry(const std::string& archive,
                                                           const std::string& id) {
   if (ArchiveReader()) return ArchiveReader()(archive, id);
-  std::unique_ptr<TMemoryStream> entry = ExtractFromQDAFile(archive, id);
+  std::unique_ptr<TMemoryStream> entry = ExtractFromQDAFile(plat::GamePath(archive), id);
   if (!entry) return std::nullopt;
   return entry->TakeBytes();
 }

@@ -302,7 +302,7 @@ int32_t TDDDDGenSurface::Put(plat::DdRect& destRect, plat::DdRect& srcRect, uint
 
 void TDDDDGenSurface::LoadBMP(const std::string& fname) {
   DDDD_Msg(fname + " \x82\xF0\x83\x54\x81\x5B\x83\x74\x83\x46\x83\x58\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /*  をサーフェスに読み込みます */);
-  auto data = plat::ReadFile(fname, kMaxBmpFile);
+  auto data = plat::ReadFile(plat::GamePath(fname), kMaxBmpFile);
   if (!data) {
     PutDebugMessage(fname + "\x82\xAA\x81\x41\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1" /* が、見つかりません */, "dddebug.txt");
     return;
@@ -457,7 +457,7 @@ namespace {
 void ReportSurfaceFailure(const std::string& picture, int32_t width, int32_t height, uint32_t scale) {
   const int64_t edge = plat::dd::kMaxSurfaceEdge;
   if (width <= edge && height <= edge) {
-    plat::ReportFileProblem(picture, "no display surface of " + std::to_string(width) + " x " +
+    plat::ReportFileProblem(plat::GamePath::Host(picture), "no display surface of " + std::to_string(width) + " x " +
                                          std::to_string(height) + " could be made for it");
     return;
   }
@@ -466,7 +466,7 @@ void ReportSurfaceFailure(const std::string& picture, int32_t width, int32_t hei
   if (scale > 1)
     what += "; shown at scale " + std::to_string(scale) + " it needs " + std::to_string(width) +
             " x " + std::to_string(height);
-  plat::ReportFileProblem(picture, what + ", larger than the " + std::to_string(edge) +
+  plat::ReportFileProblem(plat::GamePath::Host(picture), what + ", larger than the " + std::to_string(edge) +
                                        " a side a display surface can be");
 }
 

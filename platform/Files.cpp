@@ -87,29 +87,21 @@ std::string ProgramFileName() {
 
 bool ChangeToProgramFolder() { return ::chdir(ProgramFolder().c_str()) == 0; }
 
-namespace {
-// How much of a path is a host folder that is there as it is written: the
-// longest part up to a '/' that holds a backslash and names a folder. Game
-// paths are joined to host folders (the program folder, a tool's argument),
-// and a backslash in such a folder's own name is part of that name.
-size_t HostFolderPart(std::string_view path) {
-  const size_t backslash = path.find('\\');
-  if (backslash == std::string_view::npos) return 0;
-  size_t keep = 0;
-  struct stat st{};
-  for (size_t slash = path.find('/', backslash); slash != std::string_view::npos;
-       slash = path.find('/', slash + 1))
-    if (::stat(std::string(path.substr(0, slash + 1)).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      keep = slash + 1;
-  return keep;
-}
-}  // namespace
+GamePath InProgramFolder(std::string_view gamePath) { return GamePath(ProgramFolder(), gamePath); }
 
-std::string ResolvePath(std::string_view gamePath) {
-  std::string out(gamePath.substr(0, HostFolderPart(gamePath)));
-  std::string path(gamePath.substr(out.size()));
+GamePath EntryOf(const GamePath& folder, std::string_view hostName) {
+  std::string dir = ResolvePath(folder);
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return GamePath::Host(dir + std::string(hostName));
+}
+
+std::string ResolvePath(const GamePath& gamePath) {
+  std::string out = gamePath.folder;
+  std::string path = gamePath.game;
+  if (path.empty()) return out;
+  if (!out.empty() && out.back() != '/') out += '/';
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty() || Exists(out + path)) return out + path;
+  if (Exists(out + path)) return out + path;
 
   // Walk the components, replacing each missing one by a case-insensitive match.
   size_t pos = 0;
@@ -135,23 +127,23 @@ std::string ResolvePath(std::string_view gamePath) {
   return out;
 }
 
-bool FileExists(std::string_view gamePath) {
+bool FileExists(const GamePath& gamePath) {
   struct stat st{};
   return ::stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool DirectoryExists(std::string_view gamePath) {
+bool DirectoryExists(const GamePath& gamePath) {
   struct stat st{};
   return ::stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CreateDir(std::string_view gamePath) {
+bool CreateDir(const GamePath& gamePath) {
   if (DirectoryExists(gamePath)) return true;
   std::string p = ResolvePath(gamePath);
   return ::mkdir(p.c_str(), 0777) == 0 || DirectoryExists(gamePath);
 }
 
-std::string FolderProblem(std::string_view gamePath) {
+std::string FolderProblem(const GamePath& gamePath) {
   struct stat st{};
   const std::string p = ResolvePath(gamePath);
   if (::stat(p.c_str(), &st) != 0)
@@ -162,7 +154,7 @@ std::string FolderProblem(std::string_view gamePath) {
   return "";
 }
 
-bool RenamePath(std::string_view fromGamePath, std::string_view toGamePath, std::string* why) {
+bool RenamePath(const GamePath& fromGamePath, const GamePath& toGamePath, std::string* why) {
   std::string from = ResolvePath(fromGamePath);
   std::string to = ResolvePath(toGamePath);
   while (from.size() > 1 && from.back() == '/') from.pop_back();
@@ -182,7 +174,7 @@ bool RenamePath(std::string_view fromGamePath, std::string_view toGamePath, std:
   return true;
 }
 
-std::vector<std::string> ListFiles(std::string_view gameDir, std::string_view suffix,
+std::vector<std::string> ListFiles(const GamePath& gameDir, std::string_view suffix,
                                    std::string* problem, ListKinds kinds) {
   std::vector<std::string> names;
   std::string dir = ResolvePath(gameDir);
@@ -268,7 +260,7 @@ std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& p, size_t ma
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadFile(std::string_view gamePath, size_t maxBytes,
+std::optional<std::vector<uint8_t>> ReadFile(const GamePath& gamePath, size_t maxBytes,
                                              std::string* problem) {
   std::string why;
   auto data = ReadHostFile(ResolvePath(gamePath), maxBytes, why);
@@ -276,7 +268,7 @@ std::optional<std::vector<uint8_t>> ReadFile(std::string_view gamePath, size_t m
   return data;
 }
 
-std::string ReadProblem(std::string_view gamePath) {
+std::string ReadProblem(const GamePath& gamePath) {
   std::string why;
   ReadFile(gamePath, 1, &why);
   return why;
@@ -341,7 +333,7 @@ std::pair<std::string, std::string> SplitFolder(const std::string& path) {
 // loop, or the last one leads into a folder that is not there (a drive that
 // is not mounted, say), where writing its own name instead would replace the
 // link with a plain file.
-std::string WriteTarget(std::string_view gamePath, std::string& why) {
+std::string WriteTarget(const GamePath& gamePath, std::string& why) {
   std::string p = ResolvePath(gamePath);
   constexpr int kMaxLinks = 40;  // as many as the system follows
   for (int links = 0; links <= kMaxLinks; ++links) {
@@ -448,7 +440,7 @@ bool SyncFolderOf(const std::string& target) {
 
 void SetWriteStepHook(WriteStepHook hook) { StepHook() = std::move(hook); }
 
-bool WriteFile(std::string_view gamePath, const void* data, size_t size, std::string* error,
+bool WriteFile(const GamePath& gamePath, const void* data, size_t size, std::string* error,
                WriteStep* failed) {
   // Past a file-size limit a write then fails with EFBIG instead of ending the process.
   static std::once_flag ignoreSizeSignal;
@@ -489,7 +481,7 @@ bool WriteFile(std::string_view gamePath, const void* data, size_t size, std::st
 
 void KeepRunningWhenOutputCloses() { ::signal(SIGPIPE, SIG_IGN); }
 
-void ReportFileProblem(std::string_view gamePath, std::string_view what) {
+void ReportFileProblem(const GamePath& gamePath, std::string_view what) {
   std::string host = ResolvePath(gamePath);
   // A path the game took against its own folder is shown whole.
   char cwd[PATH_MAX];

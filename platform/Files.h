@@ -22,27 +22,61 @@ std::string ProgramFileName();
 // against either agree.
 bool ChangeToProgramFolder();
 
-// Turns a game path into a host path: '\' becomes '/', a relative path is taken
-// against the current directory, and each missing component is looked up again
-// ignoring ASCII case. A host folder the game path is joined to keeps its
-// name as it stands: the longest part up to a '/' that names a folder as
-// written is taken whole, so a '\' in the program folder's own name is part
-// of that name. From the first component that matches nothing on, the
-// caller's spelling is kept, so that creating a new file works.
-std::string ResolvePath(std::string_view gamePath);
+// A file as the game names it: a host folder, used as the system spells it
+// (the program folder, a folder a tool was given, an entry found by listing
+// a folder), and under it a game path ("data\bmp\font.png") whose '\' and
+// '/' both separate folders. A bare string is a game path taken against the
+// current directory; a name the host gave is joined explicitly, so a '\' in
+// it never splits it.
+struct GamePath {
+  std::string folder;  // host folder as it stands; "" is the current directory
+  std::string game;    // game path under it
 
-bool FileExists(std::string_view gamePath);       // a regular file
-bool DirectoryExists(std::string_view gamePath);
-bool CreateDir(std::string_view gamePath);         // one level; true if it exists after
+  GamePath() = default;
+  GamePath(const char* gamePath) : game(gamePath) {}
+  GamePath(std::string gamePath) : game(std::move(gamePath)) {}
+  GamePath(std::string_view gamePath) : game(gamePath) {}
+  GamePath(std::string hostFolder, std::string_view gamePath)
+      : folder(std::move(hostFolder)), game(gamePath) {}
+  // A whole path the host gave, taken as it stands.
+  static GamePath Host(std::string hostPath) { return GamePath(std::move(hostPath), ""); }
+  // The same place with more game path after it.
+  GamePath operator+(std::string_view more) const { return GamePath(folder, game + std::string(more)); }
+  bool operator==(const GamePath&) const = default;
+  bool empty() const { return folder.empty() && game.empty(); }
+  // Both parts as written, for a log line; ResolvePath gives the file's name.
+  std::string Text() const {
+    if (folder.empty() || game.empty()) return folder + game;
+    return folder + (folder.back() == '/' ? "" : "/") + game;
+  }
+  // The part that ends the path: the game path, or the host path when there
+  // is none; where a sibling's name (a companion picture) is made.
+  std::string& Tail() { return game.empty() ? folder : game; }
+  const std::string& Tail() const { return game.empty() ? folder : game; }
+};
+// gamePath in the program folder.
+GamePath InProgramFolder(std::string_view gamePath);
+// The entry of a folder named as a listing of it spells the name.
+GamePath EntryOf(const GamePath& folder, std::string_view hostName);
+
+// Turns a game path into a host path: the host folder stays as it is; under
+// it each '\' becomes '/', and each missing component is looked up again
+// ignoring ASCII case. From the first component that matches nothing on, the
+// caller's spelling is kept, so that creating a new file works.
+std::string ResolvePath(const GamePath& gamePath);
+
+bool FileExists(const GamePath& gamePath);       // a regular file
+bool DirectoryExists(const GamePath& gamePath);
+bool CreateDir(const GamePath& gamePath);         // one level; true if it exists after
 // Why a folder cannot be used whole: "missing", "is not a folder", "cannot be
 // checked: ..." or "cannot be entered: ..." with the system's reason; "" for
 // a folder that can be listed and entered.
-std::string FolderProblem(std::string_view gamePath);
+std::string FolderProblem(const GamePath& gamePath);
 // Renames a file or folder. False when the source is missing, when something
 // already has the new name (nothing is ever replaced) or the system refuses;
 // *why (when given) then says which ("missing", "the new name is taken by a
 // folder", "... by a file", or the system's reason).
-bool RenamePath(std::string_view fromGamePath, std::string_view toGamePath,
+bool RenamePath(const GamePath& fromGamePath, const GamePath& toGamePath,
                 std::string* why = nullptr);
 // Regular files in a folder whose names end in suffix (ASCII case ignored),
 // sorted by name ignoring case, so every machine sees the same order; with
@@ -51,7 +85,7 @@ bool RenamePath(std::string_view fromGamePath, std::string_view toGamePath,
 // be opened lists nothing; *problem (when given) then says why, unless the
 // folder is simply missing.
 enum class ListKinds { PlainFiles, AnyEntry };
-std::vector<std::string> ListFiles(std::string_view gameDir, std::string_view suffix,
+std::vector<std::string> ListFiles(const GamePath& gameDir, std::string_view suffix,
                                    std::string* problem = nullptr,
                                    ListKinds kinds = ListKinds::PlainFiles);
 
@@ -59,11 +93,11 @@ std::vector<std::string> ListFiles(std::string_view gameDir, std::string_view su
 // *problem (when given) says why: "missing", "is a folder", "is not a plain
 // file" (a device or pipe is never opened for reading), "cannot be read: ..."
 // with the system's reason, or "too large to read" when memory runs out.
-std::optional<std::vector<uint8_t>> ReadFile(std::string_view gamePath,
+std::optional<std::vector<uint8_t>> ReadFile(const GamePath& gamePath,
                                              size_t maxBytes = SIZE_MAX,
                                              std::string* problem = nullptr);
 // Why a file cannot be read, in ReadFile's words; "" when it can.
-std::string ReadProblem(std::string_view gamePath);
+std::string ReadProblem(const GamePath& gamePath);
 // Replaces the file's contents so that it holds either its old bytes or the
 // new ones, never a mix or nothing, whenever the program is stopped: the bytes
 // go to a new temporary file in the same folder, which is flushed, synced to
@@ -83,7 +117,7 @@ std::string ReadProblem(std::string_view gamePath);
 // (the process ignores the signal such a limit raises). Temporary files of
 // the same target left by saves whose process is gone are removed first.
 enum class WriteStep { Create, Write, Flush, Sync, Close, Rename, SyncFolder };
-bool WriteFile(std::string_view gamePath, const void* data, size_t size,
+bool WriteFile(const GamePath& gamePath, const void* data, size_t size,
                std::string* error = nullptr, WriteStep* failed = nullptr);
 // Test seam: called at each step of every WriteFile; returning false makes
 // that step fail as if the system had refused it. An empty hook removes it.
@@ -100,7 +134,7 @@ void KeepRunningWhenOutputCloses();
 // line says which file they meant.
 // Control characters in either are shown escaped, so a name cannot move the
 // cursor, recolour the terminal or fake a line of its own.
-void ReportFileProblem(std::string_view gamePath, std::string_view what);
+void ReportFileProblem(const GamePath& gamePath, std::string_view what);
 // text with its control characters (ASCII and the UTF-8 C1 range) written as
 // "\n", "\t" or "\x1b", for a line on a terminal.
 std::string ShowControls(std::string_view text);

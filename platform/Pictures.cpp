@@ -36,9 +36,9 @@ void Graphic::Assign(const Persistent* src) {
   src->AssignTo(*this);
 }
 
-void Graphic::LoadFromFile(std::string_view gamePath) {
+void Graphic::LoadFromFile(const GamePath& gamePath) {
   auto bytes = ReadFile(gamePath);
-  if (!bytes) throw PictureError("Cannot open file \"" + std::string(gamePath) + "\"");
+  if (!bytes) throw PictureError("Cannot open file \"" + ResolvePath(gamePath) + "\"");
   LoadFromBytes(*bytes);
 }
 
@@ -283,7 +283,7 @@ DecodedPicture DecodePictureFile(std::string_view gamePath) {
     out.error = "Unknown picture extension \"" + std::string(ext) + "\"";
     return out;
   }
-  auto bytes = ReadFile(gamePath);
+  auto bytes = ReadFile(GamePath(gamePath));
   if (!bytes) {
     out.error = "Cannot open file \"" + std::string(gamePath) + "\"";
     return out;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/SoftDraw.h"  // PaletteEntry: red, green, blue, flags
 
 namespace plat {
@@ -101,7 +102,7 @@ class Graphic : public Persistent {
   // leaves the graphic unchanged then.
   virtual void LoadFromBytes(std::span<const uint8_t> data) = 0;
   // Reads a file given as a game path; throws PictureError when it cannot be read.
-  void LoadFromFile(std::string_view gamePath);
+  void LoadFromFile(const GamePath& gamePath);
 
   bool Modified = false;
   bool PaletteModified = false;

@@ -72,7 +72,7 @@ bool EncodeRows(int w, int h, int colourType, const png_color* palette, int pale
 bool WriteWhole(const std::string& hostPath, const std::vector<uint8_t>& bytes,
                 std::string* error) {
   std::string why;
-  if (WriteFile(hostPath, bytes.data(), bytes.size(), &why)) return true;
+  if (WriteFile(GamePath::Host(hostPath), bytes.data(), bytes.size(), &why)) return true;
   SetError(error, "cannot write " + hostPath + " (" + why + ")");
   return false;
 }

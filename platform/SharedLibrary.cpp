@@ -120,7 +120,7 @@ std::string SharedLibrary::ModuleFileName() const {
   return buf;
 }
 
-std::string AbsoluteHostPath(const std::string& gamePath) {
+std::string AbsoluteHostPath(const GamePath& gamePath) {
   std::error_code ec;
   auto p = std::filesystem::absolute(ResolvePath(gamePath), ec);
   if (ec) return ResolvePath(gamePath);

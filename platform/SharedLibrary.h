@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "platform/Files.h"
+
 namespace plat {
 
 class SharedLibrary {
@@ -38,6 +40,6 @@ bool CheckLoadableFile(const std::string& hostPath, std::string* why);
 
 // An absolute host path for a game path ("data\wuvorbis.so"), taken against the
 // current directory.
-std::string AbsoluteHostPath(const std::string& gamePath);
+std::string AbsoluteHostPath(const GamePath& gamePath);
 
 }  // namespace plat

@@ -62,7 +62,7 @@ TForm1Parts DefaultParts() {
   };
   p.MakeFont = [](TForm1& f) {
     auto fd = std::make_unique<TFontDraw>(dynamic_cast<TAlpha32*>(f.AL.get()),
-                                          plat::ProgramFolder() + "data\\");
+                                          plat::InProgramFolder("data\\"));
     if (f.Glb) f.Glb->FD = fd.get();
     return std::unique_ptr<FormPart>(std::move(fd));
   };

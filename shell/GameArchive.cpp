@@ -37,21 +37,21 @@ std::string ArchiveProblem(TStream& image, std::string_view tag, uint8_t v0, uin
   return problem;
 }
 
-void ReportDataFileProblem(const std::string& path, const std::string& problem) {
+void ReportDataFileProblem(const plat::GamePath& path, const std::string& problem) {
   static std::string last;  // main thread only
-  const std::string line = path + '\n' + problem;
+  const std::string line = plat::ResolvePath(path) + '\n' + problem;
   if (line == last) return;
   last = line;
   plat::ReportFileProblem(path, problem);
 }
 
-void ReportLooseFileProblem(const std::string& path, const std::string& why,
+void ReportLooseFileProblem(const plat::GamePath& path, const std::string& why,
                             const std::string& without) {
   ReportDataFileProblem(path, why + "; " + without +
                                   (why == "missing" ? " (databuild --loose writes it)" : ""));
 }
 
-CheckedArchive OpenGameArchive(const std::string& path, std::string_view tag, uint8_t v0,
+CheckedArchive OpenGameArchive(const plat::GamePath& path, std::string_view tag, uint8_t v0,
                                uint8_t v1, uint8_t v2) {
   CheckedArchive a;
   std::string unread;

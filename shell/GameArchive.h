@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "files/Streams.h"
+#include "platform/Files.h"
 
 // What is wrong with an archive image by those checks; "" when it passes.
 // The image's position returns to 0.
@@ -16,13 +17,13 @@ std::string ArchiveProblem(TStream& image, std::string_view tag, uint8_t v0, uin
 
 // Writes "<program>: <path>: <problem>" to stderr, once: loaders that read
 // the same archive one after another report its problem only the first time.
-void ReportDataFileProblem(const std::string& path, const std::string& problem);
+void ReportDataFileProblem(const plat::GamePath& path, const std::string& problem);
 
 // Names a loose file of the authoring build that cannot be read (why, in
 // plat::ReadFile's words), with what the game does without it, and says that
 // `databuild --loose` writes it when it is missing; through
 // ReportDataFileProblem, so a file read twice in a row is named once.
-void ReportLooseFileProblem(const std::string& path, const std::string& why,
+void ReportLooseFileProblem(const plat::GamePath& path, const std::string& why,
                             const std::string& without);
 
 // A data archive read whole and checked. halt is -1 when it passed, 0 ("File
@@ -32,5 +33,5 @@ struct CheckedArchive {
   TMemoryStream ms;
   int halt = -1;
 };
-CheckedArchive OpenGameArchive(const std::string& path, std::string_view tag, uint8_t v0,
+CheckedArchive OpenGameArchive(const plat::GamePath& path, std::string_view tag, uint8_t v0,
                                uint8_t v1, uint8_t v2);

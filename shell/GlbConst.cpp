@@ -14,7 +14,7 @@ TGlbConst* GC = nullptr;
 namespace {
 // Resolved against the program folder, which the game makes its current
 // directory at start.
-std::string ArchivePath() { return plat::ProgramFolder() + "data\\DBData.qx2"; }
+plat::GamePath ArchivePath() { return plat::InProgramFolder("data\\DBData.qx2"); }
 }
 
 namespace {
@@ -254,7 +254,7 @@ TGlbConst::Load TGlbConst::IOIniShipped(bool read, bool slow) {
         CommentRead_f = true;
         return Load::Ok;
     }
-    const std::string path = ArchivePath();
+    const plat::GamePath path = ArchivePath();
     std::string unread;
     auto bytes = plat::ReadFile(path, SIZE_MAX, &unread);
     if (!bytes) {
@@ -322,7 +322,7 @@ void TGlbConst::FreeIni(bool save) {
     DBIni = nullptr;
 }
 
-bool TGlbConst::LoadIniFile(const std::string& gamePath) {
+bool TGlbConst::LoadIniFile(const plat::GamePath& gamePath) {
     if (!plat::FileExists(gamePath)) return false;
     TQxMemIniFile ini(gamePath);
     TransferIni(ini, true);
@@ -332,7 +332,7 @@ bool TGlbConst::LoadIniFile(const std::string& gamePath) {
 TGlbConst::Load TGlbConst::IOIniAuthoring(bool read, bool slow) {
     Slow_f = slow;
     FreeIni(false);
-    const std::string iniPath = plat::ProgramFolder() + (slow ? "data\\db2.ini" : "data\\db.ini");
+    const plat::GamePath iniPath = plat::InProgramFolder(slow ? "data\\db2.ini" : "data\\db.ini");
     if (const std::string why = read ? plat::ReadProblem(iniPath) : ""; !why.empty())
         ReportLooseFileProblem(iniPath, why,
                                std::string("the tuning table starts from its built-in values") +
@@ -340,7 +340,7 @@ TGlbConst::Load TGlbConst::IOIniAuthoring(bool read, bool slow) {
     DBIni = new TQxMemIniFile(iniPath);
     TransferIni(*DBIni, read);
     if (read) return Usable() ? Load::Ok : Load::BadTable;
-    const std::string path = plat::ProgramFolder() + RecordFileName(slow);
+    const plat::GamePath path = plat::InProgramFolder(RecordFileName(slow));
     std::string why;
     bool written = plat::WriteFile(path, &DB, sizeof DB, &why);
     if (!written) plat::ReportFileProblem(path, "not saved (" + why + ")");

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "platform/Files.h"
 #include "shell/SAIData.h"
 
 // Sections of the table. Names repeat across sections, so each is its own
@@ -422,7 +423,7 @@ public:
     // Reads every key of an ini file into the table, the authoring default
     // standing in for a missing key. False when the file does not exist or the
     // table it gives has no unit factor.
-    bool LoadIniFile(const std::string& gamePath);
+    bool LoadIniFile(const plat::GamePath& gamePath);
 
     // The record file of a rule: "dbini2.sai" for the slow rule, else "dbini.sai".
     static const char* RecordFileName(bool slow) { return slow ? "dbini2.sai" : "dbini.sai"; }

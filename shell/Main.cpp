@@ -184,7 +184,7 @@ void TForm1::DDDD1Init() {
 void TForm1::DXINILoad() {
   Glb->DXINI = TDXINI{};
   Glb->DXINI.UseD3D = 1;
-  const std::string path = plat::ProgramFolder() + std::string(kCfgIniPath);
+  const plat::GamePath path = plat::InProgramFolder(kCfgIniPath);
   std::string problem;
   CfgIniCleared cleared;
   if (!LoadCfgIni(path, Glb->CFGINI, &problem, &cleared)) {

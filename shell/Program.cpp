@@ -13,7 +13,7 @@ int RunGameProgram(plat::Host& host, plat::InstanceRegistry& atoms, TForm1Parts 
                    BuildFlags flags) {
   // 1. The settings file beside the executable; one of the wrong size counts
   // as missing.
-  std::string cfgPath = plat::ProgramFolder() + std::string(kCfgIniPath);
+  const plat::GamePath cfgPath = plat::InProgramFolder(kCfgIniPath);
   TCFGINI cfg;
   std::string problem;
   if (!LoadCfgIni(cfgPath, cfg, &problem)) {

@@ -51,7 +51,7 @@ namespace {
 // rest.
 TableLoad LoadLoose(const char* name, const char* table, size_t size,
                     void (TGrpData::*set)(std::span<const uint8_t>), TGrpData& g) {
-    std::string path = plat::ProgramFolder() + name;
+    const plat::GamePath path = plat::InProgramFolder(name);
     std::string why;
     auto bytes = plat::ReadFile(path, size, &why);
     if (!bytes) {
@@ -75,7 +75,7 @@ TableLoad TGrpData::LoadDtAuthoring() {
 }
 
 TableLoad TGrpData::LoadDtShipped() {
-    const std::string path = plat::ProgramFolder() + "data\\DBData.qx2";
+    const plat::GamePath path = plat::InProgramFolder("data\\DBData.qx2");
     TMemoryStream archive;
     if (!plat::FileExists(path) || !archive.LoadFromFile(path)) return TableLoad::NoFile;
     const TableLoad result = LoadFromArchive(archive);

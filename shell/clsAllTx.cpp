@@ -102,7 +102,7 @@ TALLtxChar::TALLtxChar(TAlpha32SAI* tAL, TGlobalSAI* tGlb, TGrpData* tGDt)
   // The character pictures: an archive that is missing or fails its checks
   // stops the game like the other data archives, rather than leaving the
   // players invisible.
-  const std::string charPath = plat::ProgramFolder() + kCharArc;
+  const plat::GamePath charPath = plat::InProgramFolder(kCharArc);
   CheckedArchive chars = OpenGameArchive(charPath, "CHAR", 0, 0, 1);
   if (chars.halt >= 0 && Glb) Glb->HaltMsgNo(chars.halt);
   if (chars.halt < 0) qmsCharDB.LoadFromBytes(chars.ms.TakeBytes(), charPath);
@@ -154,7 +154,7 @@ void TALLtxChar::LoadCharTx(TALTexture& tx, const std::string& id, bool reload, 
 
 void TALLtxChar::LoadDBPalDt() {
   for (auto& p : DBPal) p = DBCHARPal{};
-  const std::string path = plat::ProgramFolder() + kPalArc;
+  const plat::GamePath path = plat::InProgramFolder(kPalArc);
   CheckedArchive a = OpenGameArchive(path, "PAL", 0, 1, 0);
   int halt = a.halt >= 0 ? a.halt : ReadDBPalDt(a.ms.Bytes());
   if (halt >= 0 && a.halt < 0) ReportDataFileProblem(path, "damaged (a palette entry is missing)");

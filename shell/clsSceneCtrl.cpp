@@ -52,7 +52,7 @@ void SanitizeMembers(TAllObTx& aot) {
     }
 }
 
-std::string ProgramPath(const std::string& rel) { return plat::ProgramFolder() + rel; }
+plat::GamePath ProgramPath(std::string_view rel) { return plat::InProgramFolder(rel); }
 
 // A CSV source beside the program as text; nullopt when it cannot be read,
 // and stderr then names it with what the game does without it.
@@ -335,9 +335,9 @@ void TSceneCtrl::DBCharDataLoad() {
 }
 
 void TSceneCtrl::DBDBCHDataLoad() {
-  const std::string root = ProgramPath("teamdata");
+  const plat::GamePath root = ProgramPath("teamdata");
   // Something that is there but no folder keeps the default teams, and says so.
-  auto notAFolder = [](const std::string& path, const std::string& keeps) {
+  auto notAFolder = [](const plat::GamePath& path, const std::string& keeps) {
     if (plat::ReadProblem(path) != "missing") plat::ReportFileProblem(path, "is not a folder; " + keeps);
   };
   if (!plat::DirectoryExists(root)) {
@@ -347,7 +347,7 @@ void TSceneCtrl::DBDBCHDataLoad() {
     return;
   }
   for (int t = 0; t < TEAMS; ++t) {
-    const std::string dir = root + "\\team" + NumToStr(t, 2);
+    const plat::GamePath dir = root + "\\team" + NumToStr(t, 2);
     const std::string keeps = "team " + std::to_string(t) + " keeps its default members";
     if (!plat::DirectoryExists(dir)) {
       notAFolder(dir, keeps);
@@ -362,12 +362,12 @@ void TSceneCtrl::DBDBCHDataLoad() {
     for (int m = 0; m < MEMBERS && m < int(files.size()); ++m) {
       // A file that cannot be used still takes its member slot, which keeps
       // the default member; it is named, so its author learns why.
-      const std::string path = dir + "\\" + files[m];
+      // The name as the listing spelled it: a '\\' in it (a Shift-JIS
+      // second byte, say) is part of the name.
+      const plat::GamePath path = plat::EntryOf(dir, files[m]);
       std::string skipped;
       std::optional<std::vector<uint8_t>> bytes;
-      if (files[m].find('\\') != std::string::npos)
-        skipped = "its name holds a backslash, which the game reads as a folder separator";
-      else if (!(bytes = plat::ReadFile(path, TEAMFILE_MAX + 1, &skipped)) && skipped == "missing")
+      if (!(bytes = plat::ReadFile(path, TEAMFILE_MAX + 1, &skipped)) && skipped == "missing")
         skipped = "is a symbolic link that leads nowhere";  // it was listed, so the name is there
       DTCharData rec{};
       if (bytes && bytes->size() > TEAMFILE_MAX)
@@ -426,7 +426,7 @@ const char* const kCannotSave = "\x83\x5a\x81\x5b\x83\x75\x82\xc5\x82\xab\x82\xd
 
 // Writes a file of the authoring build. A failure is named on stderr with its
 // reason, and the game's info line says what could not be saved; play goes on.
-bool WriteAuthoringFile(TGlobalSAI* glb, const std::string& path, const std::string& shown,
+bool WriteAuthoringFile(TGlobalSAI* glb, const plat::GamePath& path, const std::string& shown,
                         const void* data, size_t size) {
   std::string why;
   if (plat::WriteFile(path, data, size, &why)) return true;
@@ -491,7 +491,7 @@ bool TSceneCtrl::OnSave() {
 
 bool TSceneCtrl::OnLoad() {
   if (!Built_f) return false;
-  const std::string path = ProgramPath(scenectrl::SaveSlotPath(SvSlt));
+  const plat::GamePath path = ProgramPath(scenectrl::SaveSlotPath(SvSlt));
   if (!plat::FileExists(path)) return false;
   auto bytes = plat::ReadFile(path, QUICKSAVE_BYTES + 1);
   if (!bytes) return false;

@@ -197,7 +197,7 @@ std::string NumToStr(int32_t Num, int32_t Keta) {
 // --- files, version, time text -------------------------------------------------
 
 bool DtLoading(std::string_view DtName, void* pBuf, size_t BufSize) {
-  std::string path = plat::ProgramFolder() + std::string(DtName);
+  const plat::GamePath path = plat::InProgramFolder(DtName);
   auto data = plat::FileExists(path) ? plat::ReadFile(path, BufSize) : std::nullopt;
   if (!data) {
     // DtName + "が見つかりません" (not found)

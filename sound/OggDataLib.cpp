@@ -127,7 +127,7 @@ namespace {
 // One numbered sound file: an Ogg file is read, then decoded by DecodeOggFiles;
 // a WAVE file is loaded by the sound component when it is attached.
 struct SoundFile {
-  std::string path;
+  plat::GamePath path;
   bool ogg = false;
   TMemoryStream bytes;
   std::vector<uint8_t> pcm;
@@ -142,7 +142,7 @@ std::string NumberedName(const char* prefix, int i) {
 }
 
 // The highest number of a file prefixNNN.ogg or .wav in the folder; -1 if none.
-int HighestNumberIn(const std::string& folder, const std::string& prefix) {
+int HighestNumberIn(const plat::GamePath& folder, const std::string& prefix) {
   int highest = -1;
   const size_t digits = size_t(TOggDataCtrl::DEFKETA);
   for (const char* ext : {".ogg", ".wav"})
@@ -160,9 +160,9 @@ int HighestNumberIn(const std::string& folder, const std::string& prefix) {
 // Why the number with this file stem has no sound, naming what stands under
 // its name when that cannot be read (a folder, say): the ".ogg" unless it is
 // simply missing, then the ".wav". Otherwise the ".ogg" is named as missing.
-std::pair<std::string, std::string> WhyNoSoundFile(const std::string& stem) {
-  const std::string ogg = stem + ".ogg", wav = stem + ".wav";
-  for (const std::string& path : {ogg, wav}) {
+std::pair<plat::GamePath, std::string> WhyNoSoundFile(const plat::GamePath& stem) {
+  const plat::GamePath ogg = stem + ".ogg", wav = stem + ".wav";
+  for (const plat::GamePath& path : {ogg, wav}) {
     std::string why = plat::ReadProblem(path);
     if (why.empty()) break;  // a file is there, left out past a gap
     if (why != "missing") return {path, why};
@@ -175,10 +175,10 @@ std::pair<std::string, std::string> WhyNoSoundFile(const std::string& stem) {
 // higher numbers are there, the set was meant to go on: the missing one is
 // named, since every sound from it on stays silent.
 std::vector<SoundFile> FindSoundFiles(const char* folder, const char* prefix) {
-  const std::string base = plat::ProgramFolder() + folder;
+  const plat::GamePath base = plat::InProgramFolder(folder);
   std::vector<SoundFile> files;
   for (int i = 0; i < TOggDataCtrl::SLOTS; ++i) {
-    const std::string stem = base + NumberedName(prefix, i);
+    const plat::GamePath stem = base + NumberedName(prefix, i);
     SoundFile f;
     f.ogg = plat::FileExists(stem + ".ogg");
     if (!f.ogg && !plat::FileExists(stem + ".wav")) {
@@ -319,7 +319,7 @@ void TOggDataCtrl::NameUnloaded(bool jingle, int No) {
   named.set(size_t(No));
   const char* folder = jingle ? "data\\wav\\bgm\\" : "data\\wav\\se\\";
   const auto [path, why] =
-      WhyNoSoundFile(plat::ProgramFolder() + folder + NumberedName(jingle ? "bgm" : "se", No));
+      WhyNoSoundFile(plat::InProgramFolder(folder) + NumberedName(jingle ? "bgm" : "se", No));
   plat::ReportFileProblem(path, why + "; " + (jingle ? "jingle " : "sound effect ") +
                                     std::to_string(No) + " is silent");
 }

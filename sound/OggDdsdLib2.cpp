@@ -4,7 +4,7 @@
 #include "platform/Files.h"
 #include "sound/OggDataLib2.h"
 
-std::unique_ptr<TDDSDWaveData> OggToWaveData(TDDSD* DS, const std::string& Filename) {
+std::unique_ptr<TDDSDWaveData> OggToWaveData(TDDSD* DS, const plat::GamePath& Filename) {
   if (!plat::FileExists(Filename)) return nullptr;
   TMemoryStream ss;
   if (!ss.LoadFromFile(Filename)) return nullptr;

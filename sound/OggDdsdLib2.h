@@ -11,7 +11,7 @@
 class TMemoryStream;
 
 // Null when the file does not exist. An undecodable file raises ERangeError.
-std::unique_ptr<TDDSDWaveData> OggToWaveData(TDDSD* DS, const std::string& Filename);
+std::unique_ptr<TDDSDWaveData> OggToWaveData(TDDSD* DS, const plat::GamePath& Filename);
 // Null for a null stream; the caller keeps ss.
 std::unique_ptr<TDDSDWaveData> OggToWaveData(TDDSD* DS, TMemoryStream* ss);
 

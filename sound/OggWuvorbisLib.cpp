@@ -21,7 +21,7 @@ const char* const kNoLibrary =
 // no longer matches it.
 bool MatchesBuildRecord(const std::string& libPath, std::string* why) {
   std::string unread;
-  auto record = plat::ReadFile(libPath + ".sha256", 256, &unread);
+  auto record = plat::ReadFile(plat::GamePath::Host(libPath + ".sha256"), 256, &unread);
   if (!record && unread == "missing") return true;
   if (!record) {
     *why = "its digest record " + libPath + ".sha256 " + unread;
@@ -34,7 +34,7 @@ bool MatchesBuildRecord(const std::string& libPath, std::string* why) {
     *why = "its digest record " + libPath + ".sha256 is damaged";
     return false;
   }
-  auto bytes = plat::ReadFile(libPath, size_t(size) + 1, &unread);
+  auto bytes = plat::ReadFile(plat::GamePath::Host(libPath), size_t(size) + 1, &unread);
   if (!bytes) {
     *why = unread;
     return false;
@@ -59,11 +59,11 @@ bool Bind(const plat::SharedLibrary& lib, F& slot, const char* name) {
 
 TVorbisFileDLL::~TVorbisFileDLL() { FDLLH.Unload(); }
 
-bool TVorbisFileDLL::LoadFromDLL(const std::string& filename) {
+bool TVorbisFileDLL::LoadFromDLL(const plat::GamePath& filename) {
   const std::string path = plat::AbsoluteHostPath(filename);
   std::string refused;
   if (!MatchesBuildRecord(path, &refused) || !FDLLH.Load(path)) {
-    plat::ReportFileProblem(path, "decoder library not loaded: " +
+    plat::ReportFileProblem(plat::GamePath::Host(path), "decoder library not loaded: " +
                                       (refused.empty() ? FDLLH.Error() : refused));
     std::string text(path.size() + 64, '\0');
     int n = std::snprintf(text.data(), text.size(), kNoLibrary, path.c_str());
@@ -155,7 +155,7 @@ int TVorbisFileDLL::wu_ov_open_callbacks(TMemoryStream* datasource, wu_OggVorbis
   return Fwu_ov_open_callbacks(datasource, vf, initial, ibytes, Fcallbacks);
 }
 
-bool VorbisfileInitialize(const std::string& filename) {
+bool VorbisfileInitialize(const plat::GamePath& filename) {
   VorbisfileFinalize();
   VorbisfileDll = std::make_shared<TVorbisFileDLL>(true);
   return VorbisfileDll->LoadFromDLL(filename);

@@ -35,7 +35,7 @@ class TVorbisFileDLL {
   // "wuvorbis.soが存在しません。\r\n(<full path>)", after a line on stderr
   // naming the file and the reason; a missing function gives false with the
   // functions after it left unbound.
-  bool LoadFromDLL(const std::string& filename);
+  bool LoadFromDLL(const plat::GamePath& filename);
   // Every function is bound.
   bool Complete() const { return complete_; }
   const std::string& DLLName() const { return FDLLName; }
@@ -106,7 +106,7 @@ class TVorbisFileDLL {
 extern std::shared_ptr<TVorbisFileDLL> VorbisfileDll;
 // Replaces the global binding with a new one (processor tuning on) loaded from
 // filename; the result of LoadFromDLL. ERangeError passes out.
-bool VorbisfileInitialize(const std::string& filename);
+bool VorbisfileInitialize(const plat::GamePath& filename);
 void VorbisfileFinalize();
 
 // The stream callbacks over a TMemoryStream (the data source).

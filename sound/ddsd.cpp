@@ -111,14 +111,14 @@ int32_t VolP100_to_dB(int32_t VolP100) {
 
 // ---- waves ----------------------------------------------------------------------
 
-TDDSDGenWave::TDDSDGenWave(TDDSD* Owner, const std::string& fname, bool /*is3D*/)
+TDDSDGenWave::TDDSDGenWave(TDDSD* Owner, const plat::GamePath& fname, bool /*is3D*/)
     : FOwner(Owner) {
   if (!FOwner || !FOwner->Initialized()) return;
   std::string unread;
   auto bytes = plat::ReadFile(fname, SIZE_MAX, &unread);
   if (!bytes) {
     plat::ReportFileProblem(fname, unread + "; it stays silent");
-    ddsd::PutDebugMessage(fname + kNotFound);
+    ddsd::PutDebugMessage(fname.Text() + kNotFound);
     return;
   }
   WaveFileData wav;
@@ -126,16 +126,16 @@ TDDSDGenWave::TDDSDGenWave(TDDSD* Owner, const std::string& fname, bool /*is3D*/
     case WaveFileError::None:
       break;
     case WaveFileError::NotWave:
-      ddsd::PutDebugMessage(fname + kNotWave);
+      ddsd::PutDebugMessage(fname.Text() + kNotWave);
       return;
     case WaveFileError::NoFmt:
-      ddsd::PutDebugMessage(fname + kNoFmt);
+      ddsd::PutDebugMessage(fname.Text() + kNoFmt);
       return;
     case WaveFileError::BadFmt:
-      ddsd::PutDebugMessage(fname + kBadFmt);
+      ddsd::PutDebugMessage(fname.Text() + kBadFmt);
       return;
     case WaveFileError::NoData:
-      ddsd::PutDebugMessage(fname + kNoData);
+      ddsd::PutDebugMessage(fname.Text() + kNoData);
       return;
   }
   FWaveFormat = wav.format;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/SoundMixer.h"
 
 class TDDSD;
@@ -93,7 +94,7 @@ class TDDSDGenWave {
 
   // A static buffer from a RIFF WAVE file (a game path). Nothing is loaded
   // while the component is not initialised.
-  TDDSDGenWave(TDDSD* Owner, const std::string& fname, bool is3D = false);
+  TDDSDGenWave(TDDSD* Owner, const plat::GamePath& fname, bool is3D = false);
   virtual ~TDDSDGenWave();
   TDDSDGenWave(const TDDSDGenWave&) = delete;
   TDDSDGenWave& operator=(const TDDSDGenWave&) = delete;
@@ -140,7 +141,7 @@ class TDDSDGenWave {
 
 class TDDSDWaveData : public TDDSDGenWave {
  public:
-  TDDSDWaveData(TDDSD* Owner, const std::string& fname) : TDDSDGenWave(Owner, fname, false) {}
+  TDDSDWaveData(TDDSD* Owner, const plat::GamePath& fname) : TDDSDGenWave(Owner, fname, false) {}
   // An empty static PCM buffer.
   static std::unique_ptr<TDDSDWaveData> CreateBuffer(TDDSD* Owner, uint32_t freq, uint32_t bps,
                                                      bool isStereo, uint32_t length);

@@ -29,8 +29,8 @@ struct Quad {
 
 class RecordingTarget : public FontTarget {
  public:
-  bool LoadFont(const std::string& FileName) override {
-    loaded.push_back(FileName);
+  bool LoadFont(const plat::GamePath& FileName) override {
+    loaded.push_back(FileName.Text());
     return loadOk;
   }
   void FreeFont() override { ++frees; }

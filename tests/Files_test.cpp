@@ -154,7 +154,7 @@ TEST(ProgramFolder, IsTheProgramsOwnUnlessSet) {
   const fs::path odd = fs::temp_directory_path() / ("qorv_bs\\" + std::to_string(std::random_device{}()));
   fs::create_directories(odd / "data");
   plat::SetProgramFolder(odd.string());
-  EXPECT_EQ(plat::ResolvePath(plat::ProgramFolder() + "DATA\\x.bin"), odd.string() + "/data/x.bin");
+  EXPECT_EQ(plat::ResolvePath(plat::InProgramFolder("DATA\\x.bin")), odd.string() + "/data/x.bin");
   fs::remove_all(odd);
   plat::SetProgramFolder("");
   EXPECT_EQ(plat::ProgramFolder(), own);

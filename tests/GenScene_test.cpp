@@ -415,7 +415,7 @@ namespace {
 // Glyph cells the font queued, counted.
 class GlyphCount : public FontTarget {
  public:
-  bool LoadFont(const std::string&) override { return true; }
+  bool LoadFont(const plat::GamePath&) override { return true; }
   void FreeFont() override {}
   void GlyphLT(int32_t, int32_t, float, float, int32_t, uint8_t, uint32_t) override { ++lt; }
   void GlyphC(int32_t, int32_t, float, float, int32_t, uint8_t, uint32_t) override { ++centred; }

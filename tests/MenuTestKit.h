@@ -74,7 +74,7 @@ struct Glyph {
 class FontRecorder : public FontTarget {
  public:
   std::vector<Glyph> glyphs;
-  bool LoadFont(const std::string&) override { return true; }
+  bool LoadFont(const plat::GamePath&) override { return true; }
   void FreeFont() override {}
   void GlyphLT(int32_t sx, int32_t sy, float dx, float dy, int32_t, uint8_t, uint32_t) override {
     glyphs.push_back({sx, sy, dx, dy});

@@ -271,8 +271,16 @@ TEST_F(SceneCtrlTest, UserTeamFilesReplaceDefaultsInNameOrder) {
     for (size_t i = 256; i < r.size(); ++i) r[i] = uint8_t(noise() >> 24);
     return BuildSAIFile(r);
   };
-  Write("teamdata/team05/d.dbch", noisy(103, (1 << 20) + 16));
+  auto fileOf = [&](uint8_t marker, size_t size) {  // a team file of exactly size bytes
+    auto f = noisy(marker, size);
+    for (size_t n = size; f.size() != size;) f = noisy(marker, n -= f.size() - size);
+    return f;
+  };
+  Write("teamdata/team05/d.dbch", fileOf(103, (1 << 20) + 1));
   Write("teamdata/team05/e.dbch", noisy(104, 5000));
+  Write("teamdata/team05/f.dbch", fileOf(105, 1 << 20));
+  // A name whose Shift-JIS second byte is a backslash (ソ) is a name, not a folder.
+  Write("teamdata/team05/\x83\x5C.dbch", BuildSAIFile(Member(106)));
   Build();
   EXPECT_FALSE(Glb.Halt_f) << Glb.ErrMsg;
   EXPECT_EQ(AOT().ADTCDt[2][0].Name[0], 2 * 7);
@@ -281,8 +289,8 @@ TEST_F(SceneCtrlTest, UserTeamFilesReplaceDefaultsInNameOrder) {
   EXPECT_EQ(AOT().ADTCDt[5][0].Name[0], 100);
   EXPECT_EQ(AOT().ADTCDt[5][1].Name[0], 5 * 7 + 1);  // the default member stays
   EXPECT_EQ(AOT().ADTCDt[5][2].Name[0], 102);
-  EXPECT_EQ(AOT().ADTCDt[5][4].Name[0], 104);
-  for (int m : {3, 5, 6}) EXPECT_EQ(AOT().ADTCDt[5][m].Name[0], 5 * 7 + m);
+  for (int m : {4, 5, 6}) EXPECT_EQ(AOT().ADTCDt[5][m].Name[0], 100 + m);
+  EXPECT_EQ(AOT().ADTCDt[5][3].Name[0], 5 * 7 + 3);
 }
 
 TEST_F(SceneCtrlTest, OutOfRangeColoursAndShotsInTeamFilesReadAsNone) {

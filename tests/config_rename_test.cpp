@@ -1,4 +1,6 @@
 // The one-time move of the old data and team folders to "data" and "TEAMDATA".
+#include <fstream>
+
 #include "config/FolderRename.h"
 #include "config_kit.h"
 #include "platform/SjisText.h"
@@ -26,6 +28,7 @@ TEST_F(FolderRename, OldTreeMovesToTheNewNames) {
   Make(fs::path(kOldData) / "bmp");
   for (const char* n : {"00", "05", "23"}) Make(fs::path(kOldTeams) / (kOldTeam + n));
   Make(fs::path(kOldTeams) / (kOldTeam + "24"));  // only 00..23 are team folders
+  std::ofstream(Dir() / kOldTeams / (kOldTeam + "04")) << "a file, not a team folder: passed over";
   auto out = Run();
   EXPECT_TRUE(out.ran);
   EXPECT_EQ(out.failed, 0);
@@ -75,14 +78,19 @@ TEST_F(FolderRename, AFailedRenameIsReportedAndNoThanksFollow) {
   Make(fs::path(kOldTeams) / (kOldTeam + "07"));
   Make(fs::path(kOldTeams) / "team07");  // the new name is taken: nothing is replaced
   Make(fs::path(kOldTeams) / (kOldTeam + "08"));
+  // A source that is there but cannot be entered (a link that loops, where
+  // root enters any folder) fails too.
+  const fs::path closed = Dir() / kOldTeams / (kOldTeam + "09");
+  fs::create_symlink(closed.filename(), closed);
   testing::internal::CaptureStderr();
   auto out = Run();
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("team07: the new name is taken by a folder"),
-            std::string::npos);
-  EXPECT_EQ(out.failed, 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("team07: the new name is taken by a folder"), std::string::npos);
+  EXPECT_NE(err.find(kOldTeam + "09: not renamed to "), std::string::npos) << err;
+  EXPECT_EQ(out.failed, 2);
   EXPECT_TRUE(Has("TEAMDATA/team08"));
   EXPECT_TRUE(Has(fs::path("TEAMDATA") / (kOldTeam + "07")));
-  ASSERT_EQ(messages.size(), 2u);  // the notice and the one failure
+  ASSERT_EQ(messages.size(), 3u);  // the notice and the two failures
   const std::string& m = messages[1];
   std::string from = plat::Utf8ToSjis((Dir() / "TEAMDATA" / (kOldTeam + "07")).string());
   EXPECT_EQ(m.rfind(from, 0), 0u) << plat::SjisToUtf8(m);

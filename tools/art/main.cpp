@@ -105,12 +105,12 @@ int main(int argc, char** argv) {
     const auto archive = BuildQDAArchive("CHAR", 0, 0, 1, sources, names, true, &error);
     if (!archive) return Fail("char.qx2: " + error);
     const fs::path archivePath = bmpDir.parent_path() / "char.qx2";
-    if (!plat::WriteFile(archivePath.string(), archive->data(), archive->size()))
+    if (!plat::WriteFile(plat::GamePath::Host(archivePath.string()), archive->data(), archive->size()))
       return Fail("cannot write " + archivePath.string());
   }
   {
     const std::string table = art::PoseTable(poses);
-    if (!plat::WriteFile((charDir / "body_cells.txt").string(), table.data(), table.size()))
+    if (!plat::WriteFile(plat::GamePath::Host((charDir / "body_cells.txt").string()), table.data(), table.size()))
       return Fail("cannot write body_cells.txt");
   }
 

@@ -12,7 +12,7 @@ namespace databuild {
 namespace {
 
 std::optional<std::string> ReadText(const std::string& path) {
-    auto bytes = plat::ReadFile(path);
+    auto bytes = plat::ReadFile(plat::GamePath::Host(path));
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
@@ -34,7 +34,7 @@ GameHooks GameRoutines() {
     GameHooks h;
     h.loadTuningIni = [](const std::string& iniPath) -> std::optional<std::vector<uint8_t>> {
         TGlbConst gc(false);
-        if (!gc.LoadIniFile(iniPath)) return std::nullopt;
+        if (!gc.LoadIniFile(plat::GamePath::Host(iniPath))) return std::nullopt;
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&gc.DB);
         return std::vector<uint8_t>(p, p + sizeof(gc.DB));
     };
@@ -147,14 +147,14 @@ std::optional<ArchiveSpec> PlanCharArchive(const std::string& pictureDir, Errors
     ArchiveSpec c{"char.qx2", "CHAR", {0, 0, 1}, {}, {}, false};
     const std::vector<std::string> sheets = {"dballface.png", "dballbody.png", "dbbody.png"};
     std::vector<std::string> names = sheets;
-    for (const std::string& f : plat::ListFiles(pictureDir, ".png"))
+    for (const std::string& f : plat::ListFiles(plat::GamePath::Host(pictureDir), ".png"))
         if (f.size() == 12 && f.starts_with("dbface")) names.push_back(f);
     if (names.size() == sheets.size() &&
         std::none_of(sheets.begin(), sheets.end(),
-                     [&](const std::string& s) { return plat::FileExists(pictureDir + "/" + s); }))
+                     [&](const std::string& s) { return plat::FileExists(plat::GamePath::Host(pictureDir + "/" + s)); }))
         return std::nullopt;  // no character pictures yet
     for (const std::string& name : names) {
-        auto bytes = plat::ReadFile(pictureDir + "/" + name);
+        auto bytes = plat::ReadFile(plat::GamePath::Host(pictureDir + "/" + name));
         if (!bytes) {
             errors.push_back("char pictures: " + pictureDir + "/" + name + " is missing");
             continue;
@@ -173,7 +173,7 @@ bool WriteArchive(const ArchiveSpec& a, const std::string& dataDir, std::string&
     if (!bytes) return false;
     const std::string path = dataDir + "/" + a.file;
     std::string why;
-    if (!plat::WriteFile(path, bytes->data(), bytes->size(), &why)) {
+    if (!plat::WriteFile(plat::GamePath::Host(path), bytes->data(), bytes->size(), &why)) {
         error = "cannot be written (" + why + ")";
         return false;
     }
@@ -185,14 +185,14 @@ bool WriteLooseFiles(const GameTables& t, const std::string& assetsDir, const st
     auto write = [&](const std::string& name, std::span<const uint8_t> bytes) {
         const std::string path = dataDir + "/" + name;
         std::string why;
-        if (plat::WriteFile(path, bytes.data(), bytes.size(), &why)) return true;
+        if (plat::WriteFile(plat::GamePath::Host(path), bytes.data(), bytes.size(), &why)) return true;
         error = path + ": cannot be written (" + why + ")";
         return false;
     };
     for (const char* name : {"db.ini", "db2.ini", "DBCharData.csv", "DBRankData.csv",
                              "DBRankData2.csv", "DBShootData.csv"}) {
         std::string why;
-        auto bytes = plat::ReadFile(assetsDir + "/" + name, SIZE_MAX, &why);
+        auto bytes = plat::ReadFile(plat::GamePath::Host(assetsDir + "/" + name), SIZE_MAX, &why);
         if (!bytes) {
             error = assetsDir + "/" + name + ": " + why;
             return false;

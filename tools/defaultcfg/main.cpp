@@ -15,9 +15,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: qorv_defaultcfg <path of dbcfg.sai>\n");
     return 2;
   }
-  if (plat::FileExists(argv[1])) return 0;
+  // The path is the caller's, taken as it stands.
+  const plat::GamePath path = plat::GamePath::Host(argv[1]);
+  if (plat::FileExists(path)) return 0;
   std::string why;
-  if (!SaveCfgIni(argv[1], CfgIniDefaults(), &why)) {
+  if (!SaveCfgIni(path, CfgIniDefaults(), &why)) {
     std::fprintf(stderr, "qorv_defaultcfg: cannot write %s (%s)\n", plat::ShowControls(argv[1]).c_str(),
                  why.c_str());
     return 1;

@@ -38,7 +38,7 @@ class GameDataCopy {
     TCFGINI cfg = CfgIniDefaults();
     for (int i = 0; i < 8; ++i) cfg.KBBtn[i] = kCfgPlayableKeys[i];
     cfg.WinSize = 0;
-    if (!SaveCfgIni((dir_ / "data" / "dbcfg.sai").string(), cfg)) return;
+    if (!SaveCfgIni(plat::GamePath::Host((dir_ / "data" / "dbcfg.sai").string()), cfg)) return;
     ok_ = true;
     plat::SetProgramFolder(dir_.string() + "/");
     cwd_ = fs::current_path();

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
-  return plat::WriteFile(p.string(), b.data(), b.size());
+  return plat::WriteFile(plat::GamePath::Host(p.string()), b.data(), b.size());
 }
 
 }  // namespace
