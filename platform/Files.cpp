@@ -487,7 +487,17 @@ bool WriteFile(std::string_view gamePath, const void* data, size_t size, std::st
   return step.Run(WriteStep::SyncFolder, [&] { return SyncFolderOf(target); });
 }
 
-void KeepRunningWhenOutputCloses() { ::signal(SIGPIPE, SIG_IGN); }
+void SetUpStandardStreams() {
+  // Read-only for all three, and for every program: a descriptor of its own
+  // is all the window programs need, and a tool's write to a stdout or stderr
+  // it was started without still fails (EBADF), as it did while closed, so
+  // the tool reports the output as lost instead of succeeding. The lower
+  // descriptors are taken by the time each is opened, so open returns the
+  // one that is missing.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_RDONLY);
+  ::signal(SIGPIPE, SIG_IGN);
+}
 
 void ReportFileProblem(std::string_view gamePath, std::string_view what) {
   std::string host = ResolvePath(gamePath);

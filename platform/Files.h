@@ -90,10 +90,13 @@ bool WriteFile(std::string_view gamePath, const void* data, size_t size,
 using WriteStepHook = std::function<bool(WriteStep)>;
 void SetWriteStepHook(WriteStepHook hook);
 
-// Makes a write to a closed pipe or terminal fail with an error instead of
-// ending the process: every program reports on stderr, and a reader that has
-// gone away must not take it down. Each program's main calls it first.
-void KeepRunningWhenOutputCloses();
+// Each program's main calls it first, before it opens anything.
+// A standard descriptor (0, 1, 2) the program was started without is opened
+// on /dev/null, so that no file or socket the program opens later lands there
+// and takes its stderr lines. And a write to a closed pipe or terminal fails
+// with an error instead of ending the process: every program reports on
+// stderr, and a reader that has gone away must not take it down.
+void SetUpStandardStreams();
 
 // Writes one line to stderr naming a file and what is wrong with it:
 // "<program>: <host path>: <what>". Message boxes keep their short texts; this

@@ -33,7 +33,7 @@ uint64_t FrameHash(const std::vector<uint32_t>& px) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);

@@ -102,7 +102,7 @@ void DrawMatch(uint32_t seed, const Options& o, int team[2], int& level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
     Options o;
     bool help = false;
     if (!ParseOptions(argc, argv, o, help)) return 2;
