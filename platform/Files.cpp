@@ -499,6 +499,28 @@ void SetUpStandardStreams() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
+namespace {
+bool OutputFinished(std::FILE* out, std::string_view what, bool close) {
+  const bool earlier = std::ferror(out) != 0;
+  errno = 0;
+  const bool done = (close ? std::fclose(out) : std::fflush(out)) == 0;
+  const int err = errno;
+  if (done && !earlier) return true;
+  const std::string reason = !done && err ? std::strerror(err) : "a write failed";
+  std::fprintf(stderr, "%s: cannot write %.*s: %s\n", ProgramFileName().c_str(),
+               int(what.size()), what.data(), reason.c_str());
+  return false;
+}
+}  // namespace
+
+bool OutputWritten(std::FILE* out, std::string_view what) {
+  return OutputFinished(out, what, false);
+}
+
+bool OutputClosed(std::FILE* out, std::string_view what) {
+  return OutputFinished(out, what, true);
+}
+
 void ReportFileProblem(std::string_view gamePath, std::string_view what) {
   std::string host = ResolvePath(gamePath);
   // A path the game took against its own folder is shown whole.

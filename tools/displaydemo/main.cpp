@@ -2,7 +2,8 @@
 // Opens the game's window, builds the display at 512 x 240 times the scale and
 // presents a test pattern every frame: colour bars, a grey ramp, colour-keyed
 // balls at 1:1 and 2:1 (some cut by the screen's edges). With "full" it
-// switches to full screen for the middle third of the run and back.
+// switches to full screen for the middle third of the run and back. Exits
+// with 1 without a window, or when its closing line cannot be written.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,5 +122,5 @@ int main(int argc, char** argv) {
   std::printf("presented %d frames at %d x %d\n", frames, disp.ScreenWidth(), disp.ScreenHeight());
   pattern.reset();
   ball.reset();
-  return 0;
+  return plat::OutputClosed(stdout, "the report") ? 0 : 1;
 }
