@@ -9,7 +9,7 @@
 #include "shell/BuildFlags.h"
 
 int main() {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
   plat::SocketInstanceRegistry atoms;
   plat::SdlToolkit app;
   plat::SdlInputDevices devices;  // the keyboard and pads the capture reads

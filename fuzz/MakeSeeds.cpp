@@ -4,6 +4,8 @@
 // <out>/<target>/, framed the way the target reads its input.
 //
 //   qorv_fuzz_seeds <game folder> <assets folder> <out folder>
+//
+// Exits with 1 when it wrote no seed or cannot write its closing line.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -202,7 +204,7 @@ void RecordSeeds(const std::string& assets) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
   if (argc != 4) {
     std::fprintf(stderr, "usage: qorv_fuzz_seeds <game folder> <assets folder> <out folder>\n");
     return 2;
@@ -216,5 +218,6 @@ int main(int argc, char** argv) {
   SoundSeeds();
   RecordSeeds(assets);
   std::printf("wrote %d fuzz seeds into %s\n", g_written, g_out.c_str());
-  return g_written > 0 ? 0 : 1;
+  const bool reported = plat::OutputClosed(stdout, "the report");
+  return g_written > 0 && reported ? 0 : 1;
 }

@@ -479,7 +479,39 @@ bool WriteFile(const GamePath& gamePath, const void* data, size_t size, std::str
   return step.Run(WriteStep::SyncFolder, [&] { return SyncFolderOf(target); });
 }
 
-void KeepRunningWhenOutputCloses() { ::signal(SIGPIPE, SIG_IGN); }
+void SetUpStandardStreams() {
+  // Read-only for all three, and for every program: a descriptor of its own
+  // is all the window programs need, and a tool's write to a stdout or stderr
+  // it was started without still fails (EBADF), as it did while closed, so
+  // the tool reports the output as lost instead of succeeding. The lower
+  // descriptors are taken by the time each is opened, so open returns the
+  // one that is missing.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ::open("/dev/null", O_RDONLY);
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+bool OutputFinished(std::FILE* out, std::string_view what, bool close) {
+  const bool earlier = std::ferror(out) != 0;
+  errno = 0;
+  const bool done = (close ? std::fclose(out) : std::fflush(out)) == 0;
+  const int err = errno;
+  if (done && !earlier) return true;
+  const std::string reason = !done && err ? std::strerror(err) : "a write failed";
+  std::fprintf(stderr, "%s: cannot write %.*s: %s\n", ProgramFileName().c_str(),
+               int(what.size()), what.data(), reason.c_str());
+  return false;
+}
+}  // namespace
+
+bool OutputWritten(std::FILE* out, std::string_view what) {
+  return OutputFinished(out, what, false);
+}
+
+bool OutputClosed(std::FILE* out, std::string_view what) {
+  return OutputFinished(out, what, true);
+}
 
 void ReportFileProblem(const GamePath& gamePath, std::string_view what) {
   std::string host = ResolvePath(gamePath);

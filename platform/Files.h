@@ -4,6 +4,7 @@
 // exact name is missing. Failures are return values, never exceptions.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -124,10 +125,22 @@ bool WriteFile(const GamePath& gamePath, const void* data, size_t size,
 using WriteStepHook = std::function<bool(WriteStep)>;
 void SetWriteStepHook(WriteStepHook hook);
 
-// Makes a write to a closed pipe or terminal fail with an error instead of
-// ending the process: every program reports on stderr, and a reader that has
-// gone away must not take it down. Each program's main calls it first.
-void KeepRunningWhenOutputCloses();
+// Each program's main calls it first, before it opens anything.
+// A standard descriptor (0, 1, 2) the program was started without is opened
+// on /dev/null, so that no file or socket the program opens later lands there
+// and takes its stderr lines. And a write to a closed pipe or terminal fails
+// with an error instead of ending the process: every program reports on
+// stderr, and a reader that has gone away must not take it down.
+void SetUpStandardStreams();
+
+// Whether everything a tool printed on out so far has been written: out is
+// flushed, and on any error "<program>: cannot write <what>: <reason>" goes
+// to stderr and the answer is false. A tool that prints results calls it
+// after each line, so it stops soon when nobody can take them any more.
+bool OutputWritten(std::FILE* out, std::string_view what);
+// The same at the end of a tool's run: out is flushed and closed, so output
+// lost at exit is reported too. Nothing may print on out afterwards.
+bool OutputClosed(std::FILE* out, std::string_view what);
 
 // Writes one line to stderr naming a file and what is wrong with it:
 // "<program>: <host path>: <what>". Message boxes keep their short texts; this

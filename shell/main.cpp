@@ -3,6 +3,6 @@
 #include "shell/Program.h"
 
 int main() {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
   return RunGameOnSdl();
 }

@@ -136,5 +136,9 @@ code=0
   echo "$code" >"$work/closed.code"
 } 2>&1 | true
 [ "$(cat "$work/closed.code")" = 1 ] || fail "tumbotcfg writing to a closed stderr ended with status $(cat "$work/closed.code")"
+# ... and so it does when started without its standard descriptors.
+code=0
+(cd "$work/game" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY= timeout 20 ./tumbotcfg) <&- >&- 2>&- || code=$?
+[ "$code" -eq 1 ] || fail "tumbotcfg started without stdin, stdout and stderr ended with status $code"
 
 echo "check-killed-box: the box ends with its game and the next start opens its window"

@@ -5,6 +5,8 @@
 // character archive data/char.qx2 beside the bmp folder.
 //
 //   qorv_art_build <assets/art> <bmp folder> <char folder> [--contact <png>]
+//
+// Exits with 1 on any failure, a line on stdout that cannot be written too.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +38,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
   namespace fs = std::filesystem;
   if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "--contact"))
     return Fail("usage: qorv_art_build <assets/art> <bmp folder> <char folder> [--contact <png>]");
@@ -127,5 +129,5 @@ int main(int argc, char** argv) {
       return Fail(std::string("contact sheet: ") + error);
     std::printf("contact sheet written to %s\n", argv[5]);
   }
-  return 0;
+  return plat::OutputClosed(stdout, "the report") ? 0 : 1;
 }

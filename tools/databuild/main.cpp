@@ -26,7 +26,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
     if (argc < 3) return Usage();
     const std::string assets = argv[1], data = argv[2];
     std::string pictures;

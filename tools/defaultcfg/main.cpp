@@ -1,7 +1,8 @@
 // Writes a first settings file so the game can be played before the
 // configuration program has been run: the same fresh settings the
 // configuration program starts from (pads first, the large window, the
-// playable keyboard keys). An existing file is never touched.
+// playable keyboard keys). An existing file is never touched. Exits with 1
+// when the file, or the line saying it was written, cannot be written.
 //
 //   qorv_defaultcfg <path of dbcfg.sai>
 #include <cstdio>
@@ -10,7 +11,7 @@
 #include "platform/Files.h"
 
 int main(int argc, char** argv) {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
   if (argc != 2) {
     std::fprintf(stderr, "usage: qorv_defaultcfg <path of dbcfg.sai>\n");
     return 2;
@@ -25,5 +26,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("wrote first settings %s\n", argv[1]);
-  return 0;
+  return plat::OutputClosed(stdout, "the report") ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 // Opens the game's window, builds the display at 512 x 240 times the scale and
 // presents a test pattern every frame: colour bars, a grey ramp, colour-keyed
 // balls at 1:1 and 2:1 (some cut by the screen's edges). With "full" it
-// switches to full screen for the middle third of the run and back.
+// switches to full screen for the middle third of the run and back. Exits
+// with 1 without a window, or when its closing line cannot be written.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +61,7 @@ void DrawBall(TDDDDSurface& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
   const int mag = argc > 1 && std::atoi(argv[1]) == 2 ? 2 : 1;
   const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const bool full = argc > 3 && std::strcmp(argv[3], "full") == 0;
@@ -121,5 +122,5 @@ int main(int argc, char** argv) {
   std::printf("presented %d frames at %d x %d\n", frames, disp.ScreenWidth(), disp.ScreenHeight());
   pattern.reset();
   ball.reset();
-  return 0;
+  return plat::OutputClosed(stdout, "the report") ? 0 : 1;
 }

@@ -5,6 +5,9 @@
 // for frame.
 //
 //   qorv_matchframes <game folder> [frame-loop calls, 3000 when not given]
+//
+// A line that cannot be written (nobody reads them any more, a full disk)
+// stops the run with status 3.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +24,7 @@ const char* const kUsage =
     "  for every presented frame.\n"
     "  --help  this text\n"
     "Exits with 1 when the game cannot start or stops with an error, 2 when no\n"
-    "game folder is given.\n";
+    "game folder is given, 3 when its output cannot be written.\n";
 
 uint64_t FrameHash(const std::vector<uint32_t>& px) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a over the colour bytes
@@ -33,11 +36,11 @@ uint64_t FrameHash(const std::vector<uint32_t>& px) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kUsage, stdout);
-      return 0;
+      return plat::OutputClosed(stdout, "the usage text") ? 0 : 3;
     }
   if (argc < 2) {
     std::fputs(kUsage, stderr);
@@ -57,10 +60,11 @@ int main(int argc, char** argv) {
     presents = game.Host().Presents;
     std::printf("%6d %2d %016llx\n", i, scene,
                 static_cast<unsigned long long>(FrameHash(game.Host().LastFrame)));
+    if (!plat::OutputWritten(stdout, "the frame lines")) return 3;
   }
   if (!game.Ok()) {
     std::fprintf(stderr, "qorv_matchframes: %s\n", game.Error().c_str());
     return 1;
   }
-  return 0;
+  return plat::OutputClosed(stdout, "the frame lines") ? 0 : 3;
 }

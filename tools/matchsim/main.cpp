@@ -7,7 +7,8 @@
 // the match scene starts, so a seed replays its match step for step. One line
 // per match gives the seed, the teams, the level, the steps and the winner;
 // the last line gives the median and longest match and the pace. A match
-// still running at the step cap fails the run, naming its seed.
+// still running at the step cap fails the run, naming its seed. A line that
+// cannot be written (nobody reads them any more, a full disk) stops the run.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -33,7 +34,8 @@ const char* const kUsage =
     "  --level L      play level L (0 easy, 1 normal, 2 hard) instead of the seed's\n"
     "  --data DIR     game folder holding data/ (default: the one this build lays out)\n"
     "  --help         this text\n"
-    "Exits with 1 when a match passes the cap, 2 on a bad option or missing data.\n";
+    "Exits with 1 when a match passes the cap, 2 on a bad option or missing data,\n"
+    "3 when its output cannot be written.\n";
 
 const char* const kLevelName[] = {"easy", "normal", "hard"};
 
@@ -102,13 +104,13 @@ void DrawMatch(uint32_t seed, const Options& o, int team[2], int& level) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
     Options o;
     bool help = false;
     if (!ParseOptions(argc, argv, o, help)) return 2;
     if (help) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return plat::OutputClosed(stdout, "the usage text") ? 0 : 3;
     }
     HeadlessGame game;
     std::string why;
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
         } else {
             std::printf("winner %d\n", m.Winner);
         }
-        std::fflush(stdout);
+        if (!plat::OutputWritten(stdout, "the results")) return 3;
     }
     // The pace by the wall clock, and by the processor time this program had
     // (the pace on one core of its own when the machine is shared).
@@ -153,8 +155,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(o.count), stuck.empty() ? "all ended" : "NOT all ended",
                 static_cast<long long>(steps[steps.size() / 2]),
                 static_cast<long long>(steps.back()), perMinute(seconds), perMinute(cpuSeconds));
+    const bool written = plat::OutputClosed(stdout, "the results");
     for (uint32_t s : stuck)
         std::fprintf(stderr, "qorv_matchsim: seed %u passed the cap of %lld steps\n", s,
                      static_cast<long long>(o.cap));
-    return stuck.empty() ? 0 : 1;
+    return !written ? 3 : stuck.empty() ? 0 : 1;
 }

@@ -116,7 +116,7 @@ class DemoScene final : public IdleScene {
 }  // namespace
 
 int main() {
-  plat::KeepRunningWhenOutputCloses();
+  plat::SetUpStandardStreams();
   plat::ChangeToProgramFolder();
   plat::SocketInstanceRegistry atoms;
   plat::SdlHost host;
