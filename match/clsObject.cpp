@@ -159,6 +159,9 @@ void TDBPlayer::OnSave() {
 
 void TDBPlayer::OnLoad() {
     if (MyZahyou) MyZahyou->ZRec() = AOT->SvDt.ADBZahyou[SideNo][PosNo];
+    // OnInit put him back in the match; one who had swayed out of it, which
+    // his state tells, stays out.
+    if (MySt) Live_f = !(MySt->Motion.Mtype == dbmtENG && MySt->Holy_c == HOLYMAX);
 }
 
 // ------------------------------------------------------- match object set

@@ -156,6 +156,9 @@ inline constexpr int32_t DBCRT_BACKLINE = 9200;  // infield's back line (depth)
 inline constexpr int32_t DBCRT_O2LINE = 10000;   // outfield position 4's line (depth)
 inline constexpr int32_t DBCRT_O3LINE = 600;     // outfield position 5's line (depth)
 
+// Steps a defeated player sways in the match before he leaves it.
+inline constexpr int32_t HOLYMAX = 600;
+
 // One player of the match.
 class TDBPlayer : public TGenSAIObj {
 public:
@@ -164,7 +167,8 @@ public:
     // Sets the player up for a new match: his member, ability and rank rows,
     // a cleared state, his start position and facing.
     void OnInit() override;
-    // Copy the coordinates to and from the hub's save image.
+    // Copy the coordinates to and from the hub's save image; a load also
+    // takes a player who had left the match out of it again.
     void OnSave() override;
     void OnLoad() override;
 

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int32_t SHTGMAX = 384;   // the shot-target counter wraps here
-constexpr int32_t HOLYMAX = 600;   // frames a defeated player stays in the match
 }  // namespace
 
 void TDBPlayer::OnMove() {

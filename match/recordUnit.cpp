@@ -102,6 +102,7 @@ bool AnimeOk(const StAnime& a) {
 constexpr int32_t kPosLimit = 1 << 24;    // positions: 167772 pixels either way
 constexpr int32_t kValueLimit = 1 << 22;  // speeds and slide counters
 constexpr int32_t kCountLimit = 1 << 28;  // frame counters, distances, hit points
+constexpr int32_t kOffsetLimit = 1 << 12; // formation offsets, which the rank table multiplies
 
 bool ZahyouOk(const ZahyouRec& z) {
     for (int32_t v : {z.X, z.Y, z.Z, z.lX, z.lY, z.lZ, z.ShadowY, z.RideX})
@@ -125,10 +126,11 @@ bool PlayerCountersOk(const DBPlayerState& st) {
 
 bool TeamValuesOk(const DBTeamState& t) {
     const DBPosMove& m = t.PosMove;
-    for (int32_t v : {m.EnCX, m.EnCZ, m.EnC_c, m.InfXZ, m.Inf_c, m.InfPos[0][0], m.InfPos[0][1],
-                      m.InfPos[0][2], m.InfPos[0][3], m.InfPos[1][0], m.InfPos[1][1],
-                      m.InfPos[1][2], m.InfPos[1][3]})
+    for (int32_t v : {m.EnCX, m.EnCZ, m.EnC_c, m.InfXZ, m.Inf_c})
         if (!InRange(v, -kCountLimit, kCountLimit)) return false;
+    for (auto& axis : m.InfPos)
+        for (int32_t v : axis)
+            if (!InRange(v, -kOffsetLimit, kOffsetLimit)) return false;
     return true;
 }
 

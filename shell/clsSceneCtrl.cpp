@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "files/QDArc.h"
 #include "input/DILib.h"
@@ -492,13 +493,28 @@ bool TSceneCtrl::OnSave() {
 bool TSceneCtrl::OnLoad() {
   if (!Built_f) return false;
   const plat::GamePath path = ProgramPath(scenectrl::SaveSlotPath(SvSlt));
-  if (!plat::FileExists(path)) return false;
-  auto bytes = plat::ReadFile(path, QUICKSAVE_BYTES + 1);
-  if (!bytes) return false;
+  // An empty slot is refused quietly; anything else that is refused is named
+  // on stderr with the reason, as a refused save is. The caller's caption
+  // is the same for both.
+  std::string why;
+  auto bytes = plat::ReadFile(path, QUICKSAVE_BYTES + 1, &why);
+  if (!bytes) {
+    if (why != "missing") plat::ReportFileProblem(path, "not loaded (" + why + ")");
+    return false;
+  }
   QuickSaveData& sv = AOT->SvDt;
   QuickSaveData loaded;
   std::memset(&loaded, 0, sizeof loaded);
-  if (!QuickSaveFromBytes(*bytes, loaded)) return false;
+  if (!QuickSaveFromBytes(*bytes, loaded, &why)) {
+    // Only one byte past the image is read: a longer file is named by its own size.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(plat::ResolvePath(path), ec);
+    if (bytes->size() > QUICKSAVE_BYTES && !ec)
+      why = "save state of " + std::to_string(size) + " bytes, expected " +
+            std::to_string(QUICKSAVE_BYTES);
+    plat::ReportFileProblem(path, "not loaded (" + why + ")");
+    return false;
+  }
   sv = loaded;
   // The match settings first, so the players bind to the saved teams.
   SDt->DBGDt = sv.DBGDt;

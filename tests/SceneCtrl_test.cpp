@@ -578,8 +578,15 @@ TEST_F(SaveTest, ShortDamagedOrMissingSlotsAreRefusedAndChangeNothing) {
   auto badPos = good;
   badPos[4 + 68] = 7;  // DBCharofP[0][0]
   expectRefused(badPos);
+  testing::internal::CaptureStderr();
+  expectRefused(longer);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "SaveData3.dbsv: not loaded (save state of 57733 bytes, expected 57732)"),
+            std::string::npos);
   SC->SvSlt = 8;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(SC->OnLoad());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // an empty slot says nothing
   EXPECT_TRUE(state() == keep);
 }
 

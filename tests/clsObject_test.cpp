@@ -179,9 +179,12 @@ TEST_F(Hub, SaveAndLoadCarryEachPlayersOwnCoordinates) {
     b.MyZahyou->dY = 0;
     hub->ADBPSt[0][1].Zahyou = 0xFFFFFFFF;
     hub->DBBallSt.Zahyou = 0xFFFFFFFF;
+    hub->ADBPSt[1][6].Motion.Mtype = dbmtENG;  // b had swayed out of the match
+    hub->ADBPSt[1][6].Holy_c = HOLYMAX;
     a.OnLoad();
     b.OnLoad();
     hub->ResetZahyou();
+    EXPECT_TRUE(a.Live_f && !b.Live_f);
     EXPECT_EQ(a.MyZahyou->X, 1234);
     EXPECT_EQ(a.MyZahyou->MukiZ(), mzB);
     EXPECT_EQ(b.MyZahyou->X, 4321);

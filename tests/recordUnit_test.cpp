@@ -218,7 +218,7 @@ TEST(QuickSave, EveryRangeIsCheckedAtBothEnds) {
         {FIELD(DBBallZahyou.Z), -pos, pos}, {FIELD(DBBallZahyou.dZ), -val, val},
         {FIELD(DBTSt[1].CtrlNo), -1, DBPOSITIONS - 1}, {FIELD(DBTSt[0].CvrNo), -1, DBPOSITIONS - 1},
         {FIELD(DBTSt[1].PosMove.InfLine), 0, iltO4},
-        {FIELD(DBTSt[1].PosMove.InfPos[1][3]), -count, count},
+        {FIELD(DBTSt[1].PosMove.InfPos[1][3]), -(1 << 12), 1 << 12},
     };
 #undef FIELD
     auto img = std::make_unique<QuickSaveData>();
