@@ -95,6 +95,18 @@ kill "$game2"
 wait_for 'gone "$game2"' 100 || fail "the running game did not end on SIGTERM"
 wait "$game2" 2>/dev/null || true
 
+# 2a. A game started without its standard descriptors has /dev/null on them,
+# so no socket or window connection of its own takes its stderr lines.
+(cd "$work/game" && exec ./qorv) <&- >&- 2>&- &
+game5=$!
+wait_for 'xdotool search --pid "$game5" >/dev/null 2>&1' 150 || fail "the game without standard descriptors opened no window"
+for fd in 0 1 2; do
+  [ "$(readlink "/proc/$game5/fd/$fd")" = /dev/null ] || fail "descriptor $fd of the game started without it is $(readlink "/proc/$game5/fd/$fd")"
+done
+kill "$game5"
+wait_for 'gone "$game5"' 100 || fail "the game without standard descriptors did not end on SIGTERM"
+wait "$game5" 2>/dev/null || true
+
 # 2b. Esc quits a running game with status 0 and nothing from the sanitizers.
 start_game quit
 game4=$started
@@ -136,9 +148,5 @@ code=0
   echo "$code" >"$work/closed.code"
 } 2>&1 | true
 [ "$(cat "$work/closed.code")" = 1 ] || fail "tumbotcfg writing to a closed stderr ended with status $(cat "$work/closed.code")"
-# ... and so it does when started without its standard descriptors.
-code=0
-(cd "$work/game" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY= timeout 20 ./tumbotcfg) <&- >&- 2>&- || code=$?
-[ "$code" -eq 1 ] || fail "tumbotcfg started without stdin, stdout and stderr ended with status $code"
 
 echo "check-killed-box: the box ends with its game and the next start opens its window"
