@@ -275,17 +275,18 @@ uint64_t g_sizeLimit = uint64_t(1) << 26;  // 64M pixels, 256 MB at 32 bits
 void SetPictureSizeLimit(uint64_t maxPixels) { g_sizeLimit = maxPixels; }
 uint64_t PictureSizeLimit() { return g_sizeLimit; }
 
-DecodedPicture DecodePictureFile(std::string_view gamePath) {
+DecodedPicture DecodePictureFile(const GamePath& gamePath) {
   DecodedPicture out;
+  const std::string_view name = gamePath.Tail();
   std::string_view ext;
-  if (size_t dot = gamePath.rfind('.'); dot != std::string_view::npos) ext = gamePath.substr(dot);
+  if (size_t dot = name.rfind('.'); dot != std::string_view::npos) ext = name.substr(dot);
   if (ext != ".bmp" && ext != ".png" && ext != ".jpg") {
     out.error = "Unknown picture extension \"" + std::string(ext) + "\"";
     return out;
   }
-  auto bytes = ReadFile(GamePath(gamePath));
+  auto bytes = ReadFile(gamePath);
   if (!bytes) {
-    out.error = "Cannot open file \"" + std::string(gamePath) + "\"";
+    out.error = "Cannot open file \"" + ResolvePath(gamePath) + "\"";
     return out;
   }
   if (ext == ".bmp") return DecodeBmp(*bytes);

@@ -251,7 +251,7 @@ DecodedPicture DecodePackedDib(std::span<const uint8_t> data);
 DecodedPicture DecodePng(std::span<const uint8_t> data, bool keepIndices = true);
 DecodedPicture DecodeJpeg(std::span<const uint8_t> data);
 // Decodes a file by its extension (".bmp", ".png", ".jpg", compared exactly).
-DecodedPicture DecodePictureFile(std::string_view gamePath);
+DecodedPicture DecodePictureFile(const GamePath& gamePath);
 
 // Encodes a 24/32-bit bitmap as a baseline JPEG (quality 1..100). Used to make
 // test pictures; the game itself writes no JPEG.

@@ -53,15 +53,13 @@ void SanitizeMembers(TAllObTx& aot) {
     }
 }
 
-plat::GamePath ProgramPath(std::string_view rel) { return plat::InProgramFolder(rel); }
-
 // A CSV source beside the program as text; nullopt when it cannot be read,
 // and stderr then names it with what the game does without it.
 std::optional<std::string> ReadCsvText(const std::string& rel, const std::string& without) {
   std::string why;
-  auto bytes = plat::ReadFile(ProgramPath(rel), SIZE_MAX, &why);
+  auto bytes = plat::ReadFile(plat::InProgramFolder(rel), SIZE_MAX, &why);
   if (!bytes) {
-    ReportLooseFileProblem(ProgramPath(rel), why, without);
+    ReportLooseFileProblem(plat::InProgramFolder(rel), why, without);
     return std::nullopt;
   }
   return std::string(bytes->begin(), bytes->end());
@@ -70,7 +68,7 @@ std::optional<std::string> ReadCsvText(const std::string& rel, const std::string
 // Archives are found in the program's folder, like every other file of the
 // game, so a game started from elsewhere still finds them.
 CheckedArchive OpenArchive(const char* rel, const char* tag, uint8_t v0, uint8_t v1, uint8_t v2) {
-  return OpenGameArchive(ProgramPath(rel), tag, v0, v1, v2);
+  return OpenGameArchive(plat::InProgramFolder(rel), tag, v0, v1, v2);
 }
 
 }  // namespace
@@ -336,7 +334,7 @@ void TSceneCtrl::DBCharDataLoad() {
 }
 
 void TSceneCtrl::DBDBCHDataLoad() {
-  const plat::GamePath root = ProgramPath("teamdata");
+  const plat::GamePath root = plat::InProgramFolder("teamdata");
   // Something that is there but no folder keeps the default teams, and says so.
   auto notAFolder = [](const plat::GamePath& path, const std::string& keeps) {
     if (plat::ReadProblem(path) != "missing") plat::ReportFileProblem(path, "is not a folder; " + keeps);
@@ -393,7 +391,7 @@ bool TSceneCtrl::RankAndShotArchive(const char* entry, void* dst, size_t size) {
   auto e = ExtractFromQDAStream(a.ms, entry);
   if (!e) {
     // An archive that passed its checks but lacks the table is damaged.
-    ReportDataFileProblem(ProgramPath(kDBDataArc), std::string("damaged (no entry ") + entry + ")");
+    ReportDataFileProblem(plat::InProgramFolder(kDBDataArc), std::string("damaged (no entry ") + entry + ")");
     Glb->HaltMsgNo(HALT_BADFILE);
     return false;
   }
@@ -453,7 +451,7 @@ void TSceneCtrl::DBRankDataImport() {
   if (!text) return;
   ImportRankCsv(*text, AOT->ADBRankDt);
   const char* name = slow ? "DBRankdata2.sai" : "DBRankdata.sai";
-  WriteAuthoringFile(Glb, ProgramPath(name), name, AOT->ADBRankDt, sizeof AOT->ADBRankDt);
+  WriteAuthoringFile(Glb, plat::InProgramFolder(name), name, AOT->ADBRankDt, sizeof AOT->ADBRankDt);
 }
 
 void TSceneCtrl::DBShootDataImport() {
@@ -464,7 +462,7 @@ void TSceneCtrl::DBShootDataImport() {
     return;
   }
   ImportShootCsv(*text, AOT->ADBShootDt);
-  WriteAuthoringFile(Glb, ProgramPath("DBShootdata.sai"), "DBShootdata.sai", AOT->ADBShootDt,
+  WriteAuthoringFile(Glb, plat::InProgramFolder("DBShootdata.sai"), "DBShootdata.sai", AOT->ADBShootDt,
                      sizeof AOT->ADBShootDt);
 }
 
@@ -486,13 +484,13 @@ bool TSceneCtrl::OnSave() {
   MObj->BallOnSave();
   auto bytes = QuickSaveToBytes(sv);
   // "cannot save : #n"; the game goes on.
-  return WriteAuthoringFile(Glb, ProgramPath(scenectrl::SaveSlotPath(SvSlt)),
+  return WriteAuthoringFile(Glb, plat::InProgramFolder(scenectrl::SaveSlotPath(SvSlt)),
                             "#" + std::to_string(SvSlt), bytes.data(), bytes.size());
 }
 
 bool TSceneCtrl::OnLoad() {
   if (!Built_f) return false;
-  const plat::GamePath path = ProgramPath(scenectrl::SaveSlotPath(SvSlt));
+  const plat::GamePath path = plat::InProgramFolder(scenectrl::SaveSlotPath(SvSlt));
   // An empty slot is refused quietly; anything else that is refused is named
   // on stderr with the reason, as a refused save is. The caller's caption
   // is the same for both.
