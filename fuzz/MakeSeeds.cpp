@@ -31,7 +31,7 @@ std::string g_out;
 int g_written = 0;
 
 void Seed(const std::string& target, const std::string& name, const Bytes& bytes) {
-  plat::CreateDir(g_out + target);
+  plat::CreateDir(plat::GamePath::Host(g_out + target));
   if (plat::WriteFile(plat::GamePath::Host(g_out + target + "/" + name), bytes.data(), bytes.size())) ++g_written;
 }
 
@@ -141,7 +141,7 @@ Bytes EvenArchive(const std::string& tag, std::vector<Bytes> parts, const std::v
 
 Bytes TeamFile(const std::string& defteam) {
   Bytes record(256, 0);
-  if (auto entry = ExtractFromQDAFile(defteam, "def000.dbch"))
+  if (auto entry = ExtractFromQDAFile(plat::GamePath::Host(defteam), "def000.dbch"))
     if (auto raw = ExtractFromQDASAIStreamDB(*entry))
       std::memcpy(record.data(), raw->Memory(), std::min<size_t>(size_t(raw->Size()), 256));
   return BuildSAIFile(record);
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   }
   const std::string data = std::string(argv[1]) + "/data/", assets = std::string(argv[2]) + "/";
   g_out = std::string(argv[3]) + "/";
-  plat::CreateDir(g_out);
+  plat::CreateDir(plat::GamePath::Host(g_out));
   plat::SetPictureSizeLimit(1 << 20);
   ArchiveSeeds(data);
   PictureSeeds();
