@@ -210,8 +210,6 @@ public:
     void SetFrameData(bool InLoop_f);
     // The animation data of the current frame (held inside the tables).
     const AnimeData& NowFrameAni() const;
-    // The frame-table row of the current frame.
-    const BitMapData& NowBmpData() const;
 
     bool Ctrl_f() const;
     bool Ball_f() const;

@@ -249,12 +249,6 @@ const AnimeData& TDBPlayer::NowFrameAni() const {
     return AOT->GDt->MotionFrame(MySt->Motion.MNo, MySt->Anime.FrameNo).Ani;
 }
 
-const BitMapData& TDBPlayer::NowBmpData() const {
-    static const BitMapData empty{};
-    if (!AOT->GDt) return empty;
-    return AOT->GDt->FrameRow(NowFrameAni().BmpNo);
-}
-
 void TDBPlayer::PlaySE(int no) const {
     if (Glb && Glb->OC) Glb->OC->SEPlay(no);
 }
