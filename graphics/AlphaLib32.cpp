@@ -656,7 +656,7 @@ void TAlpha32::D3DSetScene(bool x, bool change) {
 // ---- logs -------------------------------------------------------------------
 void TAlpha32::AL32_DebugMessage(const std::string& mes) {
   if (!AL32_DebugMode) return;
-  plat::AppendDebugLine("", "AL32DEBUG.TXT", AL32_DebugCount, "#%03d...", mes);
+  plat::AppendDebugLine(plat::InProgramFolder("AL32DEBUG.TXT"), AL32_DebugCount, "#%03d...", mes);
 }
 
 void TAlpha32::StartPC(int32_t PCNo) {

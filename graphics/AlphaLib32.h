@@ -319,8 +319,8 @@ class TAlpha32 : public FormRenderer {
                               const ALRect& SrcR);
   // Tiles for a picture (one surface at display scale on the blit path,
   // 256 x 256 tiles on the 3D path); no tiles when one could not be made.
-  TALTexture MakeTex(const AL32Pixels& bmp, const std::string& filename, TALLoadState& LSt);
-  TALTexture MakeTex(const plat::Bitmap* bmp, const std::string& filename, TALLoadState& LSt);
+  TALTexture MakeTex(const AL32Pixels& bmp, const plat::GamePath& filename, TALLoadState& LSt);
+  TALTexture MakeTex(const plat::Bitmap* bmp, const plat::GamePath& filename, TALLoadState& LSt);
   // Copies the picture's rrr (all 0: the whole picture) into the tiles and
   // sets the colour key the CK rule finds. TXW_f writes grey masks.
   void BitmapToTexture(TALTexture& dest, const AL32Pixels& src, const ALRect& rrr, ColKeyType CK,

@@ -37,7 +37,7 @@ bool KnownExtension(std::string_view ext) { return ext == ".bmp" || ext == ".jpg
 
 void TPaletteDataDeleter::operator()(TPaletteData* p) const { delete p; }
 
-TALTexture TAlpha32::MakeTex(const plat::Bitmap* bmp, const std::string& filename,
+TALTexture TAlpha32::MakeTex(const plat::Bitmap* bmp, const plat::GamePath& filename,
                              TALLoadState& LSt) {
   return MakeTex(PixelsOf(bmp), filename, LSt);
 }
@@ -197,7 +197,7 @@ TALTexture TAlpha32::LoadFileToTexture(const plat::GamePath& FileName, TALLoadSt
     if (PC) PC->Stop(14);  // no time to report, but the stopwatch is not left running
     return TALTexture{};
   }
-  TALTexture t = MakeTex(bmp.get(), plat::ResolvePath(FileName), LSt);
+  TALTexture t = MakeTex(bmp.get(), FileName, LSt);
   StopPC("LoadFileToTexture", 14);
   return t;
 }
@@ -213,7 +213,8 @@ TALTexture TAlpha32::LoadFileToTextureQDA(const std::string& ID, TQDAStream* QDA
     return TALTexture{};
   }
   plat::Bitmap cut = SetColBmp(*colour, RectOf(LSt.ScrR), dec.Scale());
-  return MakeTex(&cut, ID, LSt);
+  // A surface that cannot be made names the archive and the entry.
+  return MakeTex(&cut, (QDAMS ? QDAMS->FileName() : plat::GamePath()) + (":" + ID), LSt);
 }
 
 // ---- the loaders ---------------------------------------------------------------------

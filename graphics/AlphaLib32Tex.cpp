@@ -78,7 +78,7 @@ void TAlpha32::FreeTiles(TALTexture& t) {
   t.DDLRTexture = nullptr;
 }
 
-TALTexture TAlpha32::MakeTex(const AL32Pixels& bmp, const std::string& filename,
+TALTexture TAlpha32::MakeTex(const AL32Pixels& bmp, const plat::GamePath& filename,
                              TALLoadState& LSt) {
   TALTexture t;
   if (bmp.Width <= 0 || bmp.Height <= 0 || !QD) return t;
@@ -87,12 +87,12 @@ TALTexture TAlpha32::MakeTex(const AL32Pixels& bmp, const std::string& filename,
   t.BmpWidth = w;
   t.BmpHeight = h;
   t.DDLR_f = LSt.DDLR_f;
-  auto fail = [&](int32_t fw, int32_t fh, const std::string& name) {
+  auto fail = [&](int32_t fw, int32_t fh, const plat::GamePath& name) {
     AL32_DebugMessage("\x81\x9C\x81\x9C\x81\x9C\x83" "e\x83N\x83X\x83`\x83\x83\x82\xAA\x90\xB6\x90\xAC\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1" /* ●●●テクスチャが生成出来ません */);
     char buf[64];
     std::snprintf(buf, sizeof buf, "  %d x %d", int(fw), int(fh));
     AL32_DebugMessage(buf);
-    AL32_DebugMessage("  filename : " + name);
+    AL32_DebugMessage("  filename : " + name.Text());
     AL32_DebugMessage("  PixelFormat : " + ARGBPIXELFORMAT);
     // A partly made texture is no texture: the load answers false.
     FreeTiles(t);
@@ -132,8 +132,8 @@ TALTexture TAlpha32::MakeTex(const AL32Pixels& bmp, const std::string& filename,
     t.Texture.assign(size_t(cols), std::vector<TDDDDGenSurface*>(size_t(rows), nullptr));
     for (int32_t c = 0; c < cols; ++c)
       for (int32_t r = 0; r < rows; ++r) {
-        const std::string name =
-            filename + "[" + std::to_string(c) + "," + std::to_string(r) + "]";
+        const plat::GamePath name =
+            filename + ("[" + std::to_string(c) + "," + std::to_string(r) + "]");
         t.Texture[c][r] = new TDDDDTexture(QD, MAXTEXSIZE, MAXTEXSIZE, 0, fmt, name);
         if (!Made(t.Texture[c][r])) return fail(MAXTEXSIZE, MAXTEXSIZE, name);
       }
@@ -264,8 +264,9 @@ bool TAlpha32::MakeEmptyTexture(TALTexture& tx, const std::string& tUse, int32_t
   const std::string& fmt = ALPHATEXTURE ? ARGBPIXELFORMAT : RGBPIXELFORMAT;
   for (int32_t c = 0; c <= tpgx; ++c)
     for (int32_t r = 0; r <= tpgy; ++r) {
-      const std::string name =
-          tUse + "EmpTx[" + std::to_string(c) + "," + std::to_string(r) + "]";
+      // A name for the display's log; no file stands behind it.
+      const plat::GamePath name(tUse + "EmpTx[" + std::to_string(c) + "," + std::to_string(r) +
+                                "]");
       if (FDDraw_f) {
         t.Texture[c][r] = new TDDDDSurface(QD, Size * ALMag, Size * ALMag, 0, RGBPIXELFORMAT, name,
                                            uint32_t(ALMag));

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "files/ProcCounter.h"
+#include "platform/Files.h"
 #include "platform/Host.h"
 #include "platform/SoftD3D.h"
 #include "platform/SoftDraw.h"
@@ -38,9 +39,10 @@ extern bool DDDD_HaltOnError;
 extern bool DDDD_DebugMessage;
 extern int32_t debugCount;
 
-// Writes "debug#%.5d ... mes" to fpath in the program folder while messages are
-// on; the first line of a run truncates the file. A failed write is ignored.
-void PutDebugMessage(const std::string& mes, const std::string& fpath);
+// Writes "debug#%.5d ... mes" to fpath in the log folder (a game path) while
+// messages are on; the first line of a run truncates the file. A failed write
+// is ignored.
+void PutDebugMessage(const std::string& mes, const plat::GamePath& fpath);
 void PutTestMessage(const std::string& mes);
 // The display log, open to the renderer, start-up and sound traces.
 void DDDD_Msg(const std::string& mes);
@@ -56,10 +58,10 @@ void DDDD_SetHaltHandler(DDDDHaltHandler handler);  // empty: the default
 void DDDD_SetLogFolder(const std::string& hostFolder);
 // Reads entry id of an archive file (the QDA reader unless a test replaces it).
 using DDDDArchiveReader =
-    std::function<std::optional<std::vector<uint8_t>>(const std::string& archive,
+    std::function<std::optional<std::vector<uint8_t>>(const plat::GamePath& archive,
                                                       const std::string& id)>;
 void DDDD_SetArchiveReader(DDDDArchiveReader reader);
-std::optional<std::vector<uint8_t>> DDDD_ReadArchiveEntry(const std::string& archive,
+std::optional<std::vector<uint8_t>> DDDD_ReadArchiveEntry(const plat::GamePath& archive,
                                                           const std::string& id);
 
 // ---- surfaces -----------------------------------------------------------
@@ -128,8 +130,8 @@ class TDDDDGenSurface {
   // Draws this surface onto the component's back buffer.
   int32_t Put(plat::DdRect& destRect, plat::DdRect& srcRect, uint32_t dwFlags, plat::DdBltFx& fx);
 
-  virtual void LoadBMP(const std::string& fname);
-  virtual void LoadFromQDA(const std::string& FName, const std::string& ID);
+  virtual void LoadBMP(const plat::GamePath& fname);
+  virtual void LoadFromQDA(const plat::GamePath& FName, const std::string& ID);
   // Loads a BMP image held in memory; false when it was refused.
   bool LoadFromBMPStream(const uint8_t* data, size_t size);
 
@@ -181,18 +183,20 @@ class TDDDDGenSurface {
 class TDDDDSurface : public TDDDDGenSurface {
  public:
   TDDDDSurface(TDDDD* AOwner, int32_t width, int32_t height, uint32_t colorKey,
-               const std::string& pixFmt, const std::string& tPath = "",
+               const std::string& pixFmt, const plat::GamePath& tPath = {},
                uint32_t texelScale = 1);
   ~TDDDDSurface() override;
-  void LoadBMP(const std::string& fname) override;
-  void LoadFromQDA(const std::string& FName, const std::string& ID) override;
+  void LoadBMP(const plat::GamePath& fname) override;
+  void LoadFromQDA(const plat::GamePath& FName, const std::string& ID) override;
 
   TDDDDSourceType FSourceType = ddsBMP;
-  std::string FBMPName, FQDAName, FQDAID;
+  plat::GamePath FBMPName, FQDAName;
+  std::string FQDAID;
 
  private:
   void CreateSurface(int32_t width, int32_t height, uint32_t colorKey,
-                     TDDDDSurfaceMemoryType where, const std::string& tPath, uint32_t texelScale);
+                     TDDDDSurfaceMemoryType where, const plat::GamePath& tPath,
+                     uint32_t texelScale);
 };
 
 // A square texture (edge 16, 32, 64, 128 or 256) in the format chosen once per
@@ -200,20 +204,21 @@ class TDDDDSurface : public TDDDDGenSurface {
 class TDDDDTexture : public TDDDDGenSurface {
  public:
   TDDDDTexture(TDDDD* AOwner, int32_t width, int32_t height, uint32_t colorKey,
-               const std::string& pixFmt, const std::string& tPath = "");
+               const std::string& pixFmt, const plat::GamePath& tPath = {});
   ~TDDDDTexture() override;
-  void LoadBMP(const std::string& fname) override;
-  void LoadFromQDA(const std::string& FName, const std::string& ID) override;
+  void LoadBMP(const plat::GamePath& fname) override;
+  void LoadFromQDA(const plat::GamePath& FName, const std::string& ID) override;
   // The edge length for a picture of w x h.
   static int32_t EdgeFor(int32_t w, int32_t h);
 
   TDDDDSourceType FSourceType = ddsBMP;
-  std::string FBMPName, FQDAName, FQDAID;
+  plat::GamePath FBMPName, FQDAName;
+  std::string FQDAID;
 
  private:
   friend class TDDDDTextureKeeper;
   bool CreateSurface(int32_t width, int32_t height, uint32_t colorKey, const std::string& pixFmt,
-                     const std::string& tPath);
+                     const plat::GamePath& tPath);
 };
 
 // ---- keepers ------------------------------------------------------------

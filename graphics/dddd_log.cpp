@@ -38,17 +38,17 @@ void DDDD_SetLogFolder(const std::string& hostFolder) { LogFolder() = hostFolder
 
 void DDDD_SetArchiveReader(DDDDArchiveReader reader) { ArchiveReader() = std::move(reader); }
 
-std::optional<std::vector<uint8_t>> DDDD_ReadArchiveEntry(const std::string& archive,
+std::optional<std::vector<uint8_t>> DDDD_ReadArchiveEntry(const plat::GamePath& archive,
                                                           const std::string& id) {
   if (ArchiveReader()) return ArchiveReader()(archive, id);
-  std::unique_ptr<TMemoryStream> entry = ExtractFromQDAFile(plat::GamePath(archive), id);
+  std::unique_ptr<TMemoryStream> entry = ExtractFromQDAFile(archive, id);
   if (!entry) return std::nullopt;
   return entry->TakeBytes();
 }
 
-void PutDebugMessage(const std::string& mes, const std::string& fpath) {
+void PutDebugMessage(const std::string& mes, const plat::GamePath& fpath) {
   if (!DDDD_DebugMessage) return;
-  plat::AppendDebugLine(LogFolder(), fpath, debugCount, "debug#%.5d ... ", mes);
+  plat::AppendDebugLine(plat::InLogFolder(LogFolder(), fpath), debugCount, "debug#%.5d ... ", mes);
 }
 
 void PutTestMessage(const std::string& mes) {

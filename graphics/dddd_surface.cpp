@@ -300,18 +300,18 @@ int32_t TDDDDGenSurface::Put(plat::DdRect& destRect, plat::DdRect& srcRect, uint
   return FOwner->BackBuffer()->Blt(this, destRect, srcRect, dwFlags, fx);
 }
 
-void TDDDDGenSurface::LoadBMP(const std::string& fname) {
-  DDDD_Msg(fname + " \x82\xF0\x83\x54\x81\x5B\x83\x74\x83\x46\x83\x58\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /*  をサーフェスに読み込みます */);
-  auto data = plat::ReadFile(plat::GamePath(fname), kMaxBmpFile);
+void TDDDDGenSurface::LoadBMP(const plat::GamePath& fname) {
+  DDDD_Msg(fname.Text() + " \x82\xF0\x83\x54\x81\x5B\x83\x74\x83\x46\x83\x58\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /*  をサーフェスに読み込みます */);
+  auto data = plat::ReadFile(fname, kMaxBmpFile);
   if (!data) {
-    PutDebugMessage(fname + "\x82\xAA\x81\x41\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1" /* が、見つかりません */, "dddebug.txt");
+    PutDebugMessage(fname.Text() + "\x82\xAA\x81\x41\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1" /* が、見つかりません */, "dddebug.txt");
     return;
   }
   LoadFromBMPStream(data->data(), data->size());
 }
 
-void TDDDDGenSurface::LoadFromQDA(const std::string& FName, const std::string& ID) {
-  DDDD_Msg(std::string("\x83\x41\x81\x5B\x83\x4A\x83\x43\x83\x75 " /* アーカイブ  */) + FName + " \x82\xA9\x82\xE7\x81\x41\x83\x54\x81\x5B\x83\x74\x83\x46\x83\x58\x82\xC9 " /*  から、サーフェスに  */ + ID +
+void TDDDDGenSurface::LoadFromQDA(const plat::GamePath& FName, const std::string& ID) {
+  DDDD_Msg(std::string("\x83\x41\x81\x5B\x83\x4A\x83\x43\x83\x75 " /* アーカイブ  */) + FName.Text() + " \x82\xA9\x82\xE7\x81\x41\x83\x54\x81\x5B\x83\x74\x83\x46\x83\x58\x82\xC9 " /*  から、サーフェスに  */ + ID +
            " \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /*  を読み込みます */);
   auto data = DDDD_ReadArchiveEntry(FName, ID);
   if (!data) {
@@ -322,7 +322,7 @@ void TDDDDGenSurface::LoadFromQDA(const std::string& FName, const std::string& I
 }
 
 bool TDDDDGenSurface::LoadFromBMPStream(const uint8_t* data, size_t size) {
-  const std::string log = "dddebug.txt";
+  const plat::GamePath log = "dddebug.txt";
   const char* readErr = "LoadBMP\x92\x86\x82\xC9\x81\x41\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD" /* LoadBMP中に、読み込みエラーが発生しました */;
   if (!FSurf || getIsLost()) return false;
   if (size < 14) {
@@ -436,7 +436,7 @@ bool TDDDDGenSurface::LoadFromBMPStream(const uint8_t* data, size_t size) {
 
 // ---- TDDDDSurface -------------------------------------------------------
 TDDDDSurface::TDDDDSurface(TDDDD* AOwner, int32_t width, int32_t height, uint32_t colorKey,
-                           const std::string& pixFmt, const std::string& tPath,
+                           const std::string& pixFmt, const plat::GamePath& tPath,
                            uint32_t texelScale)
     : TDDDDGenSurface(AOwner, nullptr, width, height) {
   FPixelFormatStr = pixFmt;
@@ -454,10 +454,11 @@ namespace {
 
 // Names the picture a surface was for when none could be made: the halt
 // message that follows says only that a surface failed.
-void ReportSurfaceFailure(const std::string& picture, int32_t width, int32_t height, uint32_t scale) {
+void ReportSurfaceFailure(const plat::GamePath& picture, int32_t width, int32_t height,
+                          uint32_t scale) {
   const int64_t edge = plat::dd::kMaxSurfaceEdge;
   if (width <= edge && height <= edge) {
-    plat::ReportFileProblem(plat::GamePath::Host(picture), "no display surface of " + std::to_string(width) + " x " +
+    plat::ReportFileProblem(picture, "no display surface of " + std::to_string(width) + " x " +
                                          std::to_string(height) + " could be made for it");
     return;
   }
@@ -466,18 +467,18 @@ void ReportSurfaceFailure(const std::string& picture, int32_t width, int32_t hei
   if (scale > 1)
     what += "; shown at scale " + std::to_string(scale) + " it needs " + std::to_string(width) +
             " x " + std::to_string(height);
-  plat::ReportFileProblem(plat::GamePath::Host(picture), what + ", larger than the " + std::to_string(edge) +
+  plat::ReportFileProblem(picture, what + ", larger than the " + std::to_string(edge) +
                                        " a side a display surface can be");
 }
 
 }  // namespace
 
 void TDDDDSurface::CreateSurface(int32_t width, int32_t height, uint32_t colorKey,
-                                 TDDDDSurfaceMemoryType where, const std::string& tPath,
+                                 TDDDDSurfaceMemoryType where, const plat::GamePath& tPath,
                                  uint32_t texelScale) {
   using namespace plat::dd;
   FSurf = nullptr;
-  FBMPName.clear();
+  FBMPName = {};
   plat::DdSurfaceDesc desc;
   desc.flags = kSdCaps | kSdHeight | kSdWidth;
   const uint32_t m = std::max<uint32_t>(texelScale, 1);
@@ -500,7 +501,7 @@ void TDDDDSurface::CreateSurface(int32_t width, int32_t height, uint32_t colorKe
     case smtVideoMemory: desc.caps = vid; break;
     case smtNonLocalVideoMemory: desc.caps = vid | kCapsNonLocalVidMem; break;
   }
-  if (!tPath.empty()) DDDD_Msg("[" + tPath + "]\x82\xF0\x83\x54\x81\x5B\x83\x74\x83\x46\x83\x43\x83\x58\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /* ]をサーフェイスに読み込みます */);
+  if (!tPath.empty()) DDDD_Msg("[" + tPath.Text() + "]\x82\xF0\x83\x54\x81\x5B\x83\x74\x83\x46\x83\x43\x83\x58\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /* ]をサーフェイスに読み込みます */);
   if ((desc.caps & kCapsVideoMemory) && (desc.caps & kCapsNonLocalVidMem)) {
     DDDD_Msg("\x83\x54\x81\x5B\x83\x74\x83\x46\x83\x58\x82\xF0\x83\x6D\x83\x93\x83\x8D\x81\x5B\x83\x4A\x83\x8B\x83\x72\x83\x66\x83\x49\x83\x81\x83\x82\x83\x8A\x82\xC9\x94\x7A\x92\x75\x82\xB5\x82\xDC\x82\xB7" /* サーフェスをノンローカルビデオメモリに配置します */);
   } else if (desc.caps & kCapsVideoMemory) {
@@ -532,13 +533,13 @@ void TDDDDSurface::CreateSurface(int32_t width, int32_t height, uint32_t colorKe
   InitColorConverter(FDesc.pf, true);
 }
 
-void TDDDDSurface::LoadBMP(const std::string& fname) {
+void TDDDDSurface::LoadBMP(const plat::GamePath& fname) {
   FBMPName = fname;
   FSourceType = ddsBMP;
   TDDDDGenSurface::LoadBMP(fname);
 }
 
-void TDDDDSurface::LoadFromQDA(const std::string& FName, const std::string& ID) {
+void TDDDDSurface::LoadFromQDA(const plat::GamePath& FName, const std::string& ID) {
   FQDAName = FName;
   FQDAID = ID;
   FSourceType = ddsQDA;

@@ -136,7 +136,7 @@ int32_t TDDDDTexture::EdgeFor(int32_t w, int32_t h) {
 }
 
 TDDDDTexture::TDDDDTexture(TDDDD* AOwner, int32_t width, int32_t height, uint32_t colorKey,
-                           const std::string& pixFmt, const std::string& tPath)
+                           const std::string& pixFmt, const plat::GamePath& tPath)
     : TDDDDGenSurface(AOwner, nullptr, width, height) {
   FPixelFormatStr = pixFmt;
   CreateSurface(width, height, colorKey, pixFmt, tPath);
@@ -150,7 +150,7 @@ TDDDDTexture::~TDDDDTexture() {
 }
 
 bool TDDDDTexture::CreateSurface(int32_t width, int32_t height, uint32_t colorKey,
-                                 const std::string& pixFmt, const std::string& tPath) {
+                                 const std::string& pixFmt, const plat::GamePath& tPath) {
   using namespace plat::dd;
   const int32_t edge = EdgeFor(width, height);
   plat::DdSurfaceDesc desc;
@@ -173,7 +173,7 @@ bool TDDDDTexture::CreateSurface(int32_t width, int32_t height, uint32_t colorKe
     DDDD_Msg("");
   }
   FD3DFormat = D3DFormatOf(desc.pf);
-  if (!tPath.empty()) DDDD_Msg("[" + tPath + "]\x82\xF0\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /* ]をテクスチャに読み込みます */);
+  if (!tPath.empty()) DDDD_Msg("[" + tPath.Text() + "]\x82\xF0\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /* ]をテクスチャに読み込みます */);
   std::string size = std::to_string(edge) + "\x81\x7E" /* × */ + std::to_string(edge);
   if ((desc.caps & kCapsVideoMemory) && (desc.caps & kCapsNonLocalVidMem)) {
     DDDD_Msg(size + "\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xF0\x83\x6D\x83\x93\x83\x8D\x81\x5B\x83\x4A\x83\x8B\x83\x72\x83\x66\x83\x49\x83\x81\x83\x82\x83\x8A\x82\xC9\x94\x7A\x92\x75\x82\xB5\x82\xDC\x82\xB7" /* テクスチャをノンローカルビデオメモリに配置します */);
@@ -198,15 +198,15 @@ bool TDDDDTexture::CreateSurface(int32_t width, int32_t height, uint32_t colorKe
   return FSurf != nullptr;
 }
 
-void TDDDDTexture::LoadBMP(const std::string& fname) {
-  DDDD_Msg(fname + " \x82\xF0\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /*  をテクスチャに読み込みます */);
+void TDDDDTexture::LoadBMP(const plat::GamePath& fname) {
+  DDDD_Msg(fname.Text() + " \x82\xF0\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /*  をテクスチャに読み込みます */);
   FBMPName = fname;
   FSourceType = ddsBMP;
   TDDDDGenSurface::LoadBMP(fname);
 }
 
-void TDDDDTexture::LoadFromQDA(const std::string& FName, const std::string& ID) {
-  DDDD_Msg(std::string("\x83\x41\x81\x5B\x83\x4A\x83\x43\x83\x75 " /* アーカイブ  */) + FName + " \x82\xA9\x82\xE7\x81\x41\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xC9 " /*  から、テクスチャに  */ + ID +
+void TDDDDTexture::LoadFromQDA(const plat::GamePath& FName, const std::string& ID) {
+  DDDD_Msg(std::string("\x83\x41\x81\x5B\x83\x4A\x83\x43\x83\x75 " /* アーカイブ  */) + FName.Text() + " \x82\xA9\x82\xE7\x81\x41\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xC9 " /*  から、テクスチャに  */ + ID +
            " \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7" /*  を読み込みます */);
   FQDAName = FName;
   FQDAID = ID;

@@ -37,7 +37,7 @@ void DDID_SetHaltHandler(DDIDHaltHandler handler) { HaltHandler() = std::move(ha
 
 void PutDebugMessage(const std::string& mes) {
   if (DDID_DebugMessage) {
-    plat::AppendDebugLine("", "ddid.debug", DebugCount, "debug#%.5d ... ", mes);
+    plat::AppendDebugLine(plat::InProgramFolder("ddid.debug"), DebugCount, "debug#%.5d ... ", mes);
   }
   if (DDID_ExceptOnError) throw EDDID(mes);
 }

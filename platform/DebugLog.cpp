@@ -10,15 +10,18 @@
 
 namespace plat {
 
-void AppendDebugLine(const std::string& folder, const std::string& file, int32_t& count,
-                     const char* headFormat, const std::string& mes) {
-  std::string dir = folder.empty() ? ProgramFolder() : folder;
-  if (!dir.empty() && dir.back() != '/') dir += '/';
+GamePath InLogFolder(const std::string& folder, const GamePath& log) {
+  if (!log.folder.empty()) return log;
+  return GamePath(folder.empty() ? ProgramFolder() : folder, log.game);
+}
+
+void AppendDebugLine(const GamePath& log, int32_t& count, const char* headFormat,
+                     const std::string& mes) {
   const bool first = count == 0;
   ++count;
   char head[48];
   std::snprintf(head, sizeof head, headFormat, int(count));
-  std::ofstream out(dir + file,
+  std::ofstream out(ResolvePath(log),
                     first ? std::ios::binary | std::ios::trunc : std::ios::binary | std::ios::app);
   if (out) out << head << mes << "\n";
 }

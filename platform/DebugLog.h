@@ -6,15 +6,20 @@
 #include <functional>
 #include <string>
 
+#include "platform/Files.h"
+
 namespace plat {
 
-// Writes head + mes as one line to folder/file, where head is headFormat
-// printed with the message number. count is the component's message counter:
-// it is incremented, and the first message of a run (count was 0) rewrites
-// the file, later ones append. An empty folder means the program folder. A
-// file that cannot be written is skipped: logging never stops the game.
-void AppendDebugLine(const std::string& folder, const std::string& file, int32_t& count,
-                     const char* headFormat, const std::string& mes);
+// Writes head + mes as one line to the log, where head is headFormat printed
+// with the message number. count is the component's message counter: it is
+// incremented, and the first message of a run (count was 0) rewrites the
+// file, later ones append. A file that cannot be written is skipped: logging
+// never stops the game.
+void AppendDebugLine(const GamePath& log, int32_t& count, const char* headFormat,
+                     const std::string& mes);
+// A log named by a game path, in folder (the program folder when ""); one the
+// host named stays where it is.
+GamePath InLogFolder(const std::string& folder, const GamePath& log);
 
 // "(Error Code(1a))" with lower-case hex, or "(Error Code(1A))".
 std::string ErrorCodeText(uint32_t err, bool upperHex);

@@ -26,23 +26,36 @@ bool ChangeToProgramFolder();
 // A file as the game names it: a host folder, used as the system spells it
 // (the program folder, a folder a tool was given, an entry found by listing
 // a folder), and under it a game path ("data\bmp\font.png") whose '\' and
-// '/' both separate folders. A bare string is a game path taken against the
-// current directory; a name the host gave is joined explicitly, so a '\' in
-// it never splits it.
+// '/' both separate folders. A literal is a game path taken against the
+// current directory; any other string says what it is: GamePath(text) for a
+// game path, GamePath::Host(text) for a name the host gave, which a '\'
+// never splits.
 struct GamePath {
   std::string folder;  // host folder as it stands; "" is the current directory
   std::string game;    // game path under it
 
   GamePath() = default;
-  GamePath(const char* gamePath) : game(gamePath) {}
-  GamePath(std::string gamePath) : game(std::move(gamePath)) {}
-  GamePath(std::string_view gamePath) : game(gamePath) {}
+  // A game path written in the code: "data\dbcfg.sai".
+  template <size_t N>
+  GamePath(const char (&literal)[N]) : game(literal) {}
+  // A filled buffer is a string value, never a literal.
+  template <size_t N>
+  GamePath(char (&)[N]) = delete;
+  explicit GamePath(std::string gamePath) : game(std::move(gamePath)) {}
+  explicit GamePath(std::string_view gamePath) : game(gamePath) {}
+  explicit GamePath(const char* gamePath) : game(gamePath) {}
   GamePath(std::string hostFolder, std::string_view gamePath)
       : folder(std::move(hostFolder)), game(gamePath) {}
   // A whole path the host gave, taken as it stands.
   static GamePath Host(std::string hostPath) { return GamePath(std::move(hostPath), ""); }
-  // The same place with more game path after it.
-  GamePath operator+(std::string_view more) const { return GamePath(folder, game + std::string(more)); }
+  // The last name lengthened: "stem" + ".ogg" names "stem.ogg". Under a game
+  // path more levels may follow ("teamdata" + "\\team00"); a path the host
+  // gave whole keeps what is added as part of its last name.
+  GamePath operator+(std::string_view more) const {
+    GamePath longer = *this;
+    longer.Tail() += more;
+    return longer;
+  }
   bool operator==(const GamePath&) const = default;
   bool empty() const { return folder.empty() && game.empty(); }
   // Both parts as written, for a log line; ResolvePath gives the file's name.
@@ -52,8 +65,8 @@ struct GamePath {
   }
   // The part that ends the path: the game path, or the host path when there
   // is none; where a sibling's name (a companion picture) is made.
-  std::string& Tail() { return game.empty() ? folder : game; }
-  const std::string& Tail() const { return game.empty() ? folder : game; }
+  std::string& Tail() { return game.empty() && !folder.empty() ? folder : game; }
+  const std::string& Tail() const { return game.empty() && !folder.empty() ? folder : game; }
 };
 // gamePath in the program folder.
 GamePath InProgramFolder(std::string_view gamePath);

@@ -59,7 +59,7 @@ void TAllTx::LoadTx() {
   if (!AL) return;
   AL->PalLoad("bmp\\hpface.pal");
   AL->LoadTextureLR(DBItemtx, "data\\bmp\\dbitem.png");
-  auto plain = [this](TALTexture& tx, const char* file) {
+  auto plain = [this](TALTexture& tx, const plat::GamePath& file) {
     AL->LoadTextureEx(tx, file, false, false, false, ckNone, -1);
   };
   plain(DBCourttx[0], "data\\bmp\\dbcourt0.png");

@@ -19,7 +19,7 @@ class ERangeError : public std::range_error {
 };
 
 // The library's file name in the data folder.
-inline constexpr const char* kWuvorbisPath = "data\\wuvorbis.so";
+inline constexpr char kWuvorbisPath[] = "data\\wuvorbis.so";
 
 class TVorbisFileDLL {
  public:

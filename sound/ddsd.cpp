@@ -81,7 +81,8 @@ namespace ddsd {
 void PutDebugMessage(const std::string& mes) {
   if (DDSD_DebugMessage) {
     std::lock_guard<std::mutex> g(LogMutex());
-    plat::AppendDebugLine(LogFolder(), "ddsd.debug", DDSD_DebugCount, "debug#%.5d ... ", mes);
+    plat::AppendDebugLine(plat::InLogFolder(LogFolder(), "ddsd.debug"), DDSD_DebugCount,
+                          "debug#%.5d ... ", mes);
   }
   if (DDSD_ExceptOnError) throw EDDSD(mes);
 }

@@ -311,7 +311,7 @@ class FontRendererTest : public DisplayTest {
     al = std::make_unique<TAlpha32>(disp.get(), nullptr, true, false, mag, 1000);
     al->POINTTEXELFIX = 0.0f;
     al->aspcX = al->aspcY = 0.0f;
-    fd = std::make_unique<TFontDraw>(al.get(), plat::ProgramFolder() + "data\\");
+    fd = std::make_unique<TFontDraw>(al.get(), plat::InProgramFolder("data\\"));
   }
   uint32_t Back(int x, int y) {
     plat::SoftSurface* s = disp->BackBuffer()->Surface();

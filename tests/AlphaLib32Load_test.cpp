@@ -69,13 +69,13 @@ class LoaderTest : public DisplayTest {
     al = std::make_unique<TAlpha32>(disp.get(), nullptr, !use3D, alphaTex, mag, 100);
     return *al;
   }
-  std::string File(const std::string& name, const std::vector<uint8_t>& bytes) {
+  plat::GamePath File(const std::string& name, const std::vector<uint8_t>& bytes) {
     const auto p = logDir / name;
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                              std::streamsize(bytes.size()));
-    return p.string();
+    return plat::GamePath::Host(p.string());
   }
-  std::string PaletteFile(const std::string& name, size_t size,
+  plat::GamePath PaletteFile(const std::string& name, size_t size,
                           const std::function<uint32_t(int)>& colour) {
     std::vector<uint8_t> b(778, 0);
     for (int i = 0; i < 256; ++i) {
@@ -106,7 +106,7 @@ class LoaderTest : public DisplayTest {
 
 TEST_F(LoaderTest, BlitPathScalesByTheDisplayAndMirrorsTheCopy) {
   TAlpha32& r = Renderer(2, false);
-  const std::string f = File("pic.png", RgbPng(10, 10, Picture));
+  const plat::GamePath f = File("pic.png", RgbPng(10, 10, Picture));
   TALTexture& t = Tex();
   ASSERT_TRUE(r.LoadTextureLR(t, f));
   EXPECT_EQ(t.ALSt, alsOK);
@@ -138,7 +138,7 @@ TEST_F(LoaderTest, ThreeDPathSplitsAt256) {
   } cases[] = {{256, 256, 0, 0}, {257, 1, 1, 0}, {300, 600, 1, 2}};
   for (const Case& c : cases) {
     TALTexture& t = Tex();
-    const std::string f = File("big" + std::to_string(c.w) + ".png",
+    const plat::GamePath f = File("big" + std::to_string(c.w) + ".png",
                                RgbPng(c.w, c.h, [](int x, int y) { return uint32_t(x << 8 | y) & 0xF8F8F8; }));
     ASSERT_TRUE(r.LoadTexture(t, f));
     EXPECT_EQ(t.pgX, c.pgx);
@@ -190,8 +190,8 @@ TEST_F(LoaderTest, EachLoadStepLogsItsTimeAndNoStopwatchIsLeftRunning) {
 
 TEST_F(LoaderTest, ReloadRules) {
   TAlpha32& r = Renderer(1, false);
-  const std::string a = File("a.png", RgbPng(4, 4, Picture));
-  const std::string b = File("b.png", RgbPng(6, 2, Picture));
+  const plat::GamePath a = File("a.png", RgbPng(4, 4, Picture));
+  const plat::GamePath b = File("b.png", RgbPng(6, 2, Picture));
   TALTexture& t = Tex();
   ASSERT_TRUE(r.LoadTexture(t, a));
   // The same file again: refused, and the short form raises the error flag.
@@ -217,13 +217,14 @@ TEST_F(LoaderTest, MissingFilesAndUnknownExtensionsFail) {
   File("c.PNG", RgbPng(4, 4, Picture));
   TALTexture& t = Tex();
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(r.LoadTexture(t, (logDir / "missing.png").string()));
+  EXPECT_FALSE(r.LoadTexture(t, plat::GamePath::Host((logDir / "missing.png").string())));
   EXPECT_TRUE(r.Err_f);
-  EXPECT_FALSE(r.LoadTextureExRect(t, (logDir / "c.PNG").string(), false, false, false, ckPix00,
-                                   -1, ALRect{}));  // extensions are compared as written
+  EXPECT_FALSE(r.LoadTextureExRect(t, plat::GamePath::Host((logDir / "c.PNG").string()), false,
+                                   false, false, ckPix00, -1,
+                                   ALRect{}));  // extensions are compared as written
   File("broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
-  EXPECT_FALSE(r.LoadTextureExRect(t, (logDir / "broken.png").string(), false, false, false,
-                                   ckPix00, -1, ALRect{}));
+  EXPECT_FALSE(r.LoadTextureExRect(t, plat::GamePath::Host((logDir / "broken.png").string()),
+                                   false, false, false, ckPix00, -1, ALRect{}));
   // Each failure names its file and what was wrong on stderr.
   const std::string err = testing::internal::GetCapturedStderr();
   for (const char* line : {"missing.png: missing", "c.PNG: not a .bmp, .jpg or .png picture",
@@ -236,7 +237,7 @@ TEST_F(LoaderTest, MissingFilesAndUnknownExtensionsFail) {
 
 TEST_F(LoaderTest, AlphaCompanionGivesAlphaAndTheKey) {
   TAlpha32& r = Renderer(1, true, true);
-  const std::string f = File("spr.png", RgbPng(4, 3, Picture));
+  const plat::GamePath f = File("spr.png", RgbPng(4, 3, Picture));
   File("spr_a.png", RgbPng(4, 3, [](int x, int y) { return x > 1 ? 0u : uint32_t(0x40 + x * 0x40 + y); }));
   TALTexture& t = Tex();
   ASSERT_TRUE(r.LoadTexture(t, f));
@@ -248,7 +249,7 @@ TEST_F(LoaderTest, AlphaCompanionGivesAlphaAndTheKey) {
   // The key is the first texel whose alpha is 0.
   EXPECT_EQ(tile->ColorKey(), RawTexel(tile, 2, 0));
   // A companion smaller than its picture: what it does not cover is clear.
-  const std::string g = File("small.png", RgbPng(4, 3, Picture));
+  const plat::GamePath g = File("small.png", RgbPng(4, 3, Picture));
   File("small_a.png", RgbPng(3, 2, [](int, int) { return 0x80u; }));
   TALTexture& u = Tex();
   ASSERT_TRUE(r.LoadTexture(u, g));
@@ -260,12 +261,12 @@ TEST_F(LoaderTest, AlphaCompanionGivesAlphaAndTheKey) {
 
 TEST_F(LoaderTest, PalettesRecolourEightBitPictures) {
   TAlpha32& r = Renderer(1, false);
-  const std::string pal = PaletteFile("game.pal", 778, [](int i) { return uint32_t(i << 16 | (255 - i) << 8 | 7); });
-  const std::string shortPal = PaletteFile("short.pal", 13, [](int) { return 0xFF0000u; });
-  const std::string png = File("face.png", IndexedPng(4, 1, [](int x, int) { return uint32_t(x); },
+  const plat::GamePath pal = PaletteFile("game.pal", 778, [](int i) { return uint32_t(i << 16 | (255 - i) << 8 | 7); });
+  const plat::GamePath shortPal = PaletteFile("short.pal", 13, [](int) { return 0xFF0000u; });
+  const plat::GamePath png = File("face.png", IndexedPng(4, 1, [](int x, int) { return uint32_t(x); },
                                                       {0x111111, 0x222222, 0x333333, 0x444444}));
   EXPECT_EQ(r.PalLoad(pal), 0);
-  EXPECT_EQ(r.PalLoad((logDir / "none.pal").string()), 1);  // missing: an empty slot
+  EXPECT_EQ(r.PalLoad(plat::GamePath::Host((logDir / "none.pal").string())), 1);  // missing: an empty slot
   EXPECT_EQ(r.PalLoad(shortPal), 2);
   EXPECT_EQ(r.PalAt(1), nullptr);
   EXPECT_EQ(r.PalAt(7), nullptr);
@@ -308,7 +309,7 @@ TEST_F(LoaderTest, ArchiveEntriesLoadAndRebuild) {
   ASSERT_TRUE(image);
   TQDAStream qs;
   qs.LoadFromBytes(*image, "char.qx2");
-  const std::string pal = PaletteFile("game.pal", 778, [](int i) { return uint32_t(i << 16 | 9); });
+  const plat::GamePath pal = PaletteFile("game.pal", 778, [](int i) { return uint32_t(i << 16 | 9); });
   ASSERT_EQ(r.PalLoad(pal), 0);
 
   TALTexture& face = Tex();
@@ -354,7 +355,7 @@ TEST_F(LoaderTest, ArchiveEntriesLoadAndRebuild) {
 
 TEST_F(LoaderTest, EmptyTexturesFreeingAndTheRebuildPass) {
   TAlpha32& r = Renderer(1, true);
-  const std::string a = File("a.png", RgbPng(4, 4, Picture));
+  const plat::GamePath a = File("a.png", RgbPng(4, 4, Picture));
   TALTexture& pic = Tex();
   TALTexture& text = Tex();
   ASSERT_TRUE(r.LoadTexture(pic, a));
@@ -381,7 +382,7 @@ TEST_F(LoaderTest, EmptyTexturesFreeingAndTheRebuildPass) {
   EXPECT_FALSE(r.FreeTexture(once));
   EXPECT_EQ(once.ALSt, alsNil);
   // A file gone by the time of the rebuild: flagged, and the pass goes on.
-  std::filesystem::remove(a);
+  std::filesystem::remove(a.Text());
   pic.Texture[0][0]->SetIsRestore(true);
   r.RestoreFromList();
   EXPECT_TRUE(r.Err_f);

@@ -21,9 +21,9 @@ struct TempDir {
                               ("qorv_al32pic_" + std::to_string(std::random_device{}()));
   TempDir() { std::filesystem::create_directories(dir); }
   ~TempDir() { std::filesystem::remove_all(dir); }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& b) {
+  plat::GamePath Write(const std::string& name, const std::vector<uint8_t>& b) {
     std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-    return (dir / name).string();
+    return plat::GamePath::Host((dir / name).string());
   }
 };
 
@@ -55,8 +55,8 @@ TEST(PaletteFile, ReadsColoursAndPadsShortFiles) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->RGBQUAD256[1], (TQxRGBQuad{0, 0, 9, 0}));
   EXPECT_EQ(p->RGBQUAD256[2], (TQxRGBQuad{}));
-  EXPECT_FALSE(LoadEDGEPaletteFile((t.dir / "missing.pal").string()));
-  EXPECT_FALSE(LoadEDGEPaletteFile(t.dir.string()));  // a folder, not a file
+  EXPECT_FALSE(LoadEDGEPaletteFile(plat::GamePath::Host((t.dir / "missing.pal").string())));
+  EXPECT_FALSE(LoadEDGEPaletteFile(plat::GamePath::Host(t.dir.string())));  // a folder, not a file
 }
 
 std::vector<uint8_t> IndexedPng() {

@@ -108,22 +108,23 @@ TEST(CfgIni, WriteIsAlways108BytesWhateverWasThere) {
   auto dir = std::filesystem::temp_directory_path() / "qorv_cfgini_write";
   std::filesystem::create_directories(dir / "data");
   std::string path = (dir / "data" / "dbcfg.sai").string();
+  const auto file = plat::GamePath::Host(path);
   {
     std::ofstream f(path, std::ios::binary);
     f << std::string(300, 'x');
   }
   TCFGINI c = CfgIniDefaults();
   c.WinSize = 7;
-  ASSERT_TRUE(SaveCfgIni(path, c));
+  ASSERT_TRUE(SaveCfgIni(file, c));
   EXPECT_EQ(std::filesystem::file_size(path), 108u);
   TCFGINI r{};
-  ASSERT_TRUE(LoadCfgIni(path, r));
+  ASSERT_TRUE(LoadCfgIni(file, r));
   EXPECT_EQ(r.WinSize, 7);
   EXPECT_EQ(r.Device[1], 2);
   std::filesystem::remove_all(dir);
-  EXPECT_FALSE(LoadCfgIni(path, r));
+  EXPECT_FALSE(LoadCfgIni(file, r));
   EXPECT_EQ(r.Device[0], 0);
-  EXPECT_FALSE(SaveCfgIni(path, c)) << "no data folder";
+  EXPECT_FALSE(SaveCfgIni(file, c)) << "no data folder";
 }
 
 // Each reading says what was wrong with the file; a whole file says nothing,
@@ -158,7 +159,7 @@ TEST(CfgIni, ProblemsNameWhatIsWrongWithTheFile) {
     }
     TCFGINI cfg = CfgIniDefaults();
     std::string problem = "stale";
-    const bool gameOk = LoadCfgIni(path, cfg, &problem);
+    const bool gameOk = LoadCfgIni(plat::GamePath::Host(path), cfg, &problem);
     EXPECT_EQ(gameOk, c.size == 108);
     if (!gameOk) {
       EXPECT_EQ(problem, c.game);
@@ -166,7 +167,7 @@ TEST(CfgIni, ProblemsNameWhatIsWrongWithTheFile) {
     EXPECT_EQ(cfg.Device[1], gameOk ? 2 : 0) << "a refused file leaves the record zero";
     cfg = CfgIniDefaults();
     problem = "stale";
-    EXPECT_EQ(LoadCfgIniForEditing(path, cfg, &problem), c.size >= 0);
+    EXPECT_EQ(LoadCfgIniForEditing(plat::GamePath::Host(path), cfg, &problem), c.size >= 0);
     EXPECT_EQ(problem, c.editing);
     EXPECT_EQ(cfg.Device[1], c.size >= 8 ? 2 : 0);
     EXPECT_EQ(cfg.Auto_f, c.size >= 105 ? 1 : 0);

@@ -48,9 +48,12 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
+    plat::GamePath At(const std::string& file) const {
+        return plat::GamePath::Host((dir / file).string());
+    }
     std::unique_ptr<TMemoryStream> Load(const std::string& file) {
         auto s = std::make_unique<TMemoryStream>();
-        EXPECT_TRUE(s->LoadFromFile((dir / file).string()));
+        EXPECT_TRUE(s->LoadFromFile(At(file)));
         return s;
     }
 
@@ -76,7 +79,7 @@ TEST_F(DataBuildTest, ArchivesPassTheLoadersChecksAndHoldEveryTable) {
         EXPECT_TRUE(CheckFileHash(*s, 8)) << e.file;
         EXPECT_TRUE(CheckFileSignVer(*s, e.tag, e.v0, e.v1, e.v2)) << e.file;
     }
-    const std::string db = (dir / "DBData.qx2").string();
+    const plat::GamePath db = At("DBData.qx2");
     const std::pair<const char*, size_t> sizes[] = {
         {"dbini.sai", 556},       {"dbini2.sai", 556},     {"DBBMPData.sai", 8192},
         {"DBMotionData.sai", 36864}, {"DBRankdata.sai", 3204}, {"DBRankdata2.sai", 3204},
@@ -88,12 +91,12 @@ TEST_F(DataBuildTest, ArchivesPassTheLoadersChecksAndHoldEveryTable) {
     }
     auto motions = ExtractFromQDAFile(db, "DBMotionData.sai");
     EXPECT_EQ(std::memcmp(motions->Memory(), tables->motions, sizeof(tables->motions)), 0);
-    auto pal = ExtractFromQDAFile((dir / "pal.qx2").string(), "dbpal1.pal");
+    auto pal = ExtractFromQDAFile(At("pal.qx2"), "dbpal1.pal");
     ASSERT_TRUE(pal);
     EXPECT_EQ(pal->Size(), 778);
 
     // A default-team entry is the member record's first 232 bytes behind a header.
-    const std::string teams = (dir / "defteam.qx2").string();
+    const plat::GamePath teams = At("defteam.qx2");
     for (int i : {0, 100, 167}) {
         char name[16];
         std::snprintf(name, sizeof(name), "def%03d.dbch", i);
@@ -174,7 +177,7 @@ TEST_F(DataBuildTest, CharacterPicturesArePackedWhenPresent) {
                                                   "dbface01.png"}));
     std::string error;
     ASSERT_TRUE(WriteArchive(*c, dir.string(), error)) << error;
-    auto body = ExtractFromQDAFile((dir / "char.qx2").string(), "dbbody.png");
+    auto body = ExtractFromQDAFile(At("char.qx2"), "dbbody.png");
     ASSERT_TRUE(body);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(body->Memory()), body->Size()), "dbbody.png");
 }

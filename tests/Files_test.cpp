@@ -25,16 +25,20 @@ class FilePaths : public ::testing::Test {
     std::ofstream(dir_ / "Data" / "FONT.png") << "upper";
   }
   void TearDown() override { fs::remove_all(dir_); }
-  std::string P(const std::string& rel) const { return dir_.string() + "/" + rel; }
+  // rel as a game path in the test's folder, and the host path it names.
+  plat::GamePath P(const std::string& rel) const { return plat::GamePath(dir_.string(), rel); }
+  std::string S(const std::string& rel) const { return dir_.string() + "/" + rel; }
   fs::path dir_;
 };
 
 TEST_F(FilePaths, ComponentsMatchIgnoringCaseTheSameWayEverywhere) {
   // Two names that differ only in case: the same one is chosen every time.
-  EXPECT_EQ(plat::ResolvePath(P("data/Font.PNG")), P("Data/FONT.png"));
-  EXPECT_EQ(plat::ResolvePath(P("DATA//.\\Font.png")), P("Data/./FONT.png")) << "a dot part stays";
-  EXPECT_EQ(plat::ResolvePath(P("data/../DATA/x/")), P("Data/../Data/x/"));
-  EXPECT_EQ(plat::ResolvePath(P("data/")), P("Data/"));
+  EXPECT_EQ(plat::ResolvePath(P("data/Font.PNG")), S("Data/FONT.png"));
+  EXPECT_EQ(plat::ResolvePath(P("DATA//.\\Font.png")), S("Data/./FONT.png")) << "a dot part stays";
+  EXPECT_EQ(plat::ResolvePath(P("data/../DATA/x/")), S("Data/../Data/x/"));
+  EXPECT_EQ(plat::ResolvePath(P("data/")), S("Data/"));
+  // A suffix lengthens the last name the host gave; its '\' stays in it.
+  EXPECT_EQ(plat::ResolvePath(plat::GamePath::Host(S("Data\\stem")) + ".ogg"), S("Data\\stem.ogg"));
   EXPECT_EQ(plat::ResolvePath(""), "");
   EXPECT_EQ(plat::ResolvePath("/"), "/");
   {
@@ -51,7 +55,7 @@ TEST_F(FilePaths, ComponentsMatchIgnoringCaseTheSameWayEverywhere) {
   // ignoring case, a shorter name before a longer one it begins.
   for (const char* n : {"b.dat", "B2.DAT", "a.dat", "a.dat2", "ab.dat", ".dat", "a.dat.dat"})
     std::ofstream(dir_ / n) << n;
-  EXPECT_EQ(plat::ListFiles(dir_.string() + "/", ".Dat"),
+  EXPECT_EQ(plat::ListFiles(plat::GamePath::Host(dir_.string() + "/"), ".Dat"),
             (std::vector<std::string>{".dat", "a.dat", "a.dat.dat", "ab.dat", "b.dat", "B2.DAT"}));
   EXPECT_EQ(plat::ListFiles(P("nowhere"), ".dat"), std::vector<std::string>{});
   EXPECT_EQ(plat::ListFiles(P("data"), "a_very_long_suffix.png"), std::vector<std::string>{});
@@ -98,11 +102,11 @@ TEST_F(FilePaths, LongReadsAndSavesKeepWhatTheyReplace) {
   fs::create_symlink(dir_ / "Data" / "made.bin", dir_ / "ahead.lnk");
   ASSERT_TRUE(plat::WriteFile(P("ahead.lnk"), "m", 1));
   EXPECT_TRUE(fs::is_symlink(dir_ / "ahead.lnk") && fs::file_size(dir_ / "Data" / "made.bin") == 1);
-  ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(S("fifo").c_str(), 0600), 0);
   // A device node of the test's own (a pipe where it may not make one), never
   // a real device: a slip would replace it.
-  if (::mknod(P("dev").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
-    ASSERT_EQ(::mkfifo(P("dev").c_str(), 0600), 0);
+  if (::mknod(S("dev").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+    ASSERT_EQ(::mkfifo(S("dev").c_str(), 0600), 0);
   fs::create_symlink(dir_ / "dev", dir_ / "dev.lnk");
   fs::create_symlink(dir_ / "loop.lnk", dir_ / "loop.lnk");
   fs::create_symlink(dir_ / "gone" / "x.bin", dir_ / "gone.lnk");
@@ -131,8 +135,8 @@ TEST_F(FilePaths, LongReadsAndSavesKeepWhatTheyReplace) {
   plat::ReportFileProblem(P("data\\FONT.PNG"), "cut off");
   plat::ReportFileProblem(P("a\x1b[2Jb\nc"), "\xc2\x9b");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            plat::ProgramFileName() + ": " + P("Data/FONT.png") + ": cut off\n" +
-                plat::ProgramFileName() + ": " + P("a\\x1b[2Jb\\nc") + ": \\xc2\\x9b\n");
+            plat::ProgramFileName() + ": " + S("Data/FONT.png") + ": cut off\n" +
+                plat::ProgramFileName() + ": " + S("a\\x1b[2Jb\\nc") + ": \\xc2\\x9b\n");
   EXPECT_EQ(plat::ProgramFileName(), "qorv_tests");
 }
 

@@ -217,7 +217,7 @@ class FormFixture : public ::testing::Test {
   void WriteSettings(uint16_t winSize = 0) {
     TCFGINI cfg = CfgIniDefaults();
     cfg.WinSize = winSize;
-    ASSERT_TRUE(SaveCfgIni(dir_.string() + "/data/dbcfg.sai", cfg));
+    ASSERT_TRUE(SaveCfgIni(plat::GamePath(dir_.string(), "data/dbcfg.sai"), cfg));
     std::filesystem::create_directories(dir_ / "data/bmp");
     plat::PngTrueColour font{336, 224, 3, std::vector<uint8_t>(336 * 224 * 3, 0x40)};
     ASSERT_TRUE(plat::WritePngTrueColour((dir_ / "data/bmp/font.png").string(), font));

@@ -621,7 +621,7 @@ class OwnParts : public formkit::FormFixture {
       }
       auto bytes = BuildQDAArchive(tag, 0, 0, ver, src, ids, true);
       ASSERT_TRUE(bytes);
-      ASSERT_TRUE(plat::WriteFile(plat::ProgramFolder() + name, bytes->data(), bytes->size()));
+      ASSERT_TRUE(plat::WriteFile(plat::InProgramFolder(name), bytes->data(), bytes->size()));
     };
     write("data/defteam.qx2", "DEFT", 1, {{"none", std::vector<uint8_t>(1)}});
     write("data/DBData.qx2", "DBDT", 0,
@@ -634,8 +634,7 @@ class OwnParts : public formkit::FormFixture {
     const std::vector<uint8_t> pal(778, 0);
     auto palArc = BuildQDAArchive("PAL", 0, 1, 0, {pal, pal}, {"dbpal0.pal", "dbpal1.pal"}, true);
     ASSERT_TRUE(palArc);
-    ASSERT_TRUE(plat::WriteFile(plat::ProgramFolder() + "data/pal.qx2", palArc->data(),
-                                palArc->size()));
+    ASSERT_TRUE(plat::WriteFile(plat::InProgramFolder("data/pal.qx2"), palArc->data(), palArc->size()));
     write("data/char.qx2", "CHAR", 1, {});
   }
   // The pictures the art build made; false when there are none.

@@ -58,7 +58,7 @@ TEST_F(GameDataLoadTest, AuthoredValuesArriveThroughTheShippedLoaders) {
 
     // Team 3, member 4: the name as codes of the name code table, looks and abilities.
     const auto rows = ReadCsvRows([] {
-        auto bytes = plat::ReadFile(std::string(QORV_SOURCE_DIR) + "/assets/DBCharData.csv");
+        auto bytes = plat::ReadFile(plat::GamePath(QORV_SOURCE_DIR, "assets/DBCharData.csv"));
         return std::string(bytes->begin(), bytes->end());
     }());
     const DBCsvRow& row = rows[3 * 7 + 4];

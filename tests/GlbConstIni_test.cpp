@@ -29,7 +29,7 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     std::string Read(const char* name) {
-        auto b = plat::ReadFile((dir_ / name).string());
+        auto b = plat::ReadFile(plat::InProgramFolder(name));
         return b ? std::string(b->begin(), b->end()) : std::string();
     }
     static size_t Count(const std::string& text, const std::string& what) {
@@ -75,7 +75,7 @@ TEST_F(AuthoringIni, StoreWritesCommentedIniAndRecordThatReadBack) {
     // Key comment of GRV, "重力（通常）", written once.
     EXPECT_EQ(Count(ini, "\x8F" "d\x97\xCD\x81i\x92\xCA\x8F\xED\x81j"), 1u);
 
-    auto record = plat::ReadFile((dir_ / "dbini.sai").string());
+    auto record = plat::ReadFile(plat::InProgramFolder("dbini.sai"));
     ASSERT_TRUE(record);
     ASSERT_EQ(record->size(), 556u);
 
@@ -114,19 +114,19 @@ TEST_F(AuthoringIni, SlowRuleUsesItsOwnFilesAndCommentsAreWrittenOnce) {
 TEST_F(AuthoringIni, HandWrittenValuesAndSwitches) {
     std::string text =
         "[DBETC]\r\nFCTOSAIMAG=250\r\n[DBDBG]\r\nALLHS_F=5\r\nNODAMAGE_F=0\r\n[DBJP]\r\nGRV=abc\r\n";
-    ASSERT_TRUE(plat::WriteFile((dir_ / "data" / "db.ini").string(), text.data(), text.size()));
+    ASSERT_TRUE(plat::WriteFile(plat::InProgramFolder("data/db.ini"), text.data(), text.size()));
     TGlbConst gc(&glb, false);
-    ASSERT_TRUE(gc.LoadIniFile((dir_ / "data" / "db.ini").string()));
+    ASSERT_TRUE(gc.LoadIniFile(plat::InProgramFolder("data/db.ini")));
     EXPECT_EQ(gc.DB.DBETC.FCTOSAIMAG, 250);
     EXPECT_EQ(gc.DB.DBDBG.ALLHS_F, 1);
     EXPECT_EQ(gc.DB.DBJP.GRV, 18);  // not a number: the default
     EXPECT_EQ(gc.DB.DBJP.BY, 420);
-    EXPECT_FALSE(gc.LoadIniFile((dir_ / "data" / "none.ini").string()));
+    EXPECT_FALSE(gc.LoadIniFile(plat::InProgramFolder("data/none.ini")));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "dbini.sai"));  // reading writes nothing
 
     std::string zero = "[DBETC]\r\nFCTOSAIMAG=0\r\n";
-    ASSERT_TRUE(plat::WriteFile((dir_ / "data" / "db.ini").string(), zero.data(), zero.size()));
-    EXPECT_FALSE(gc.LoadIniFile((dir_ / "data" / "db.ini").string()));
+    ASSERT_TRUE(plat::WriteFile(plat::InProgramFolder("data/db.ini"), zero.data(), zero.size()));
+    EXPECT_FALSE(gc.LoadIniFile(plat::InProgramFolder("data/db.ini")));
     TGlbConst halted(&glb);
     EXPECT_TRUE(glb.Halt_f);
 }

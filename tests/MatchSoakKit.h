@@ -34,7 +34,8 @@ inline void WriteAuthoredGameData(std::filesystem::path& dir, databuild::GameTab
     }
     // The character pictures' archive is checked at start; these tests draw none.
     const auto chars = BuildQDAArchive("CHAR", 0, 0, 1, {}, {}, true);
-    ASSERT_TRUE(plat::WriteFile((dir / "data" / "char.qx2").string(), chars->data(), chars->size()));
+    ASSERT_TRUE(plat::WriteFile(plat::GamePath(dir.string(), "data/char.qx2"), chars->data(),
+                                chars->size()));
     plat::SetProgramFolder(dir.string() + "/");
 }
 

@@ -343,7 +343,7 @@ TEST(PictureClasses, FilesDecodeByExactExtension) {
   for (const char* name : {"a.png", "b.PNG"}) {
     std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
   }
-  std::string base = dir.string() + "/";
+  const auto base = plat::GamePath::Host(dir.string() + "/");
   EXPECT_TRUE(plat::DecodePictureFile(base + "a.png"));
   auto upper = plat::DecodePictureFile(base + "b.PNG");
   EXPECT_FALSE(upper);
@@ -527,18 +527,18 @@ TEST(PictureClasses, JpegLoadsAnnouncesAndAssigns) {
   const auto bmpFile = MakeBmp(s);
   std::ofstream(dir / "b.bmp", std::ios::binary)
       .write(reinterpret_cast<const char*>(bmpFile.data()), long(bmpFile.size()));
-  const auto d = plat::DecodePictureFile(dir.string() + "/a.jpg");
+  const auto d = plat::DecodePictureFile(plat::GamePath::Host(dir.string() + "/a.jpg"));
   ASSERT_TRUE(d) << d.error;
   EXPECT_EQ(d.bitmap->GetWidth(), 8);
-  const auto e = plat::DecodePictureFile(dir.string() + "/b.bmp");
+  const auto e = plat::DecodePictureFile(plat::GamePath::Host(dir.string() + "/b.bmp"));
   ASSERT_TRUE(e) << e.error;
   EXPECT_EQ(e.bitmap->Pixel(0, 0), 0x030201u);
   plat::Bitmap loaded;
-  loaded.LoadFromFile(dir.string() + "/b.bmp");
+  loaded.LoadFromFile(plat::GamePath::Host(dir.string() + "/b.bmp"));
   EXPECT_EQ(loaded.Pixel(0, 0), 0x030201u);
   EXPECT_TRUE(loaded.PaletteModified);
   EXPECT_THROW(loaded.LoadFromBytes(std::vector<uint8_t>(10, 0)), plat::PictureError);
-  const auto none = plat::DecodePictureFile(dir.string() + "/c.gif");
+  const auto none = plat::DecodePictureFile(plat::GamePath::Host(dir.string() + "/c.gif"));
   EXPECT_EQ(none.error, "Unknown picture extension \".gif\"");
   std::filesystem::remove_all(dir);
 }

@@ -37,13 +37,13 @@ TEST(DebugLog, LinesAreNumberedAndTheFirstStartsTheFile) {
   fs::create_directories(dir);
   std::ofstream(dir / "log.txt") << "old run\n";
   int32_t count = 0;
-  plat::AppendDebugLine(dir.string(), "log.txt", count, "[%d] ", "one");
-  plat::AppendDebugLine(dir.string() + "/", "log.txt", count, "[%d] ", "two");
+  plat::AppendDebugLine(plat::InLogFolder(dir.string(), "log.txt"), count, "[%d] ", "one");
+  plat::AppendDebugLine(plat::InLogFolder(dir.string() + "/", "log.txt"), count, "[%d] ", "two");
   EXPECT_EQ(count, 2);
   EXPECT_EQ(Slurp(dir / "log.txt"), "[1] one\n[2] two\n");
   plat::SetProgramFolder(dir.string() + "/");
   int32_t other = 0;
-  plat::AppendDebugLine("", "log.txt", other, "#%d:", "again");
+  plat::AppendDebugLine(plat::InLogFolder("", "log.txt"), other, "#%d:", "again");
   plat::SetProgramFolder("");
   EXPECT_EQ(Slurp(dir / "log.txt"), "#1:again\n");
   fs::remove_all(dir);

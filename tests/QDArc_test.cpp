@@ -26,7 +26,9 @@ class TempDir {
     fs::create_directories(path_);
   }
   ~TempDir() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  plat::GamePath operator/(const std::string& name) const {
+    return plat::GamePath::Host((path_ / name).string());
+  }
   const fs::path& path() const { return path_; }
 
  private:
@@ -172,7 +174,7 @@ TEST(QDArchiveTest, FilesAreWrittenWholeOrNotAtAll) {
   for (auto& d : s.data) streams.emplace_back(d);
   std::vector<TStream*> ptrs;
   for (auto& m : streams) ptrs.push_back(&m), m.SetPosition(5);
-  const std::string path = dir / "DBData.qx2";
+  const plat::GamePath path = dir / "DBData.qx2";
   ASSERT_TRUE(CreateQDAFile(path, "DBDT", 0, 0, 0, ptrs, s.ids, true));
   for (auto& m : streams) EXPECT_EQ(m.Position(), 0);
   auto got = ExtractFromQDAFile(path, s.ids[3]);
@@ -184,7 +186,7 @@ TEST(QDArchiveTest, FilesAreWrittenWholeOrNotAtAll) {
   EXPECT_TRUE(ExtractFromQDAStream2(qs, s.ids[0]));
 
   // An unwritable target fails, leaves no temporary file and keeps the old one.
-  fs::create_directory(dir / "taken.qx2");
+  fs::create_directory(dir.path() / "taken.qx2");
   EXPECT_FALSE(CreateQDAFile(dir / "taken.qx2", "DBDT", 0, 0, 0, ptrs, s.ids, true));
   EXPECT_FALSE(CreateQDAFile(dir / "nofolder/x.qx2", "DBDT", 0, 0, 0, ptrs, s.ids, true));
   std::string why;

@@ -157,17 +157,17 @@ TEST(QxMemIniFileTest, FileIsLoadedAndReplacedWhole) {
   {
     std::ofstream(path, std::ios::binary) << kNormal;
   }
-  TQxMemIniFile ini(path);
+  TQxMemIniFile ini(plat::GamePath::Host(path));
   ini.WriteInteger("DBJP", "JPSPD", 400);
   ASSERT_TRUE(ini.UpdateFile());
   std::string expected = kNormal;
   expected.replace(expected.find("350"), 3, "400");
   EXPECT_EQ(ReadAll(path), expected);
 
-  TQxMemIniFile missing((dir / "none.ini").string());
+  TQxMemIniFile missing(plat::GamePath::Host((dir / "none.ini").string()));
   EXPECT_EQ(missing.ReadString("A", "B", "def"), "def");
   fs::create_directory(dir / "taken.ini");
-  TQxMemIniFile blocked((dir / "taken.ini").string());
+  TQxMemIniFile blocked(plat::GamePath::Host((dir / "taken.ini").string()));
   blocked.WriteString("A", "B", "C");
   EXPECT_FALSE(blocked.UpdateFile());
   fs::remove_all(dir);

@@ -214,7 +214,7 @@ TEST_F(SceneCtrlTest, MissingArchiveHaltsWithFileNotFound) {
 
 TEST_F(SceneCtrlTest, DamagedArchiveHaltsWithFileVerErr) {
   WriteData();
-  auto bytes = *plat::ReadFile(dir.string() + "/data/defteam.qx2");
+  auto bytes = *plat::ReadFile(plat::GamePath(dir.string(), "data/defteam.qx2"));
   bytes[bytes.size() - 1] ^= 0x55;
   Write("data/defteam.qx2", bytes);
   Build();
@@ -514,8 +514,8 @@ class SaveTest : public SceneCtrlTest {
     SC->SvSlt = 3;
   }
   std::vector<uint8_t> Slot(int n) {
-    return plat::ReadFile(dir.string() + "/data/SaveData" + std::to_string(n) + ".dbsv")
-        .value_or(std::vector<uint8_t>{});
+    const std::string slot = "data/SaveData" + std::to_string(n) + ".dbsv";
+    return plat::ReadFile(plat::GamePath(dir.string(), slot)).value_or(std::vector<uint8_t>{});
   }
 };
 
@@ -626,7 +626,7 @@ TEST_F(SceneCtrlTest, AuthoringTablesAreBoundedToTheirRowsAndFields) {
   EXPECT_EQ(AOT().ADBRankDt[8].BP.Lv, 9);
   EXPECT_EQ(AOT().ADBRankDt[0].BP.Sp, 2);
   EXPECT_EQ(AOT().ADBRankDt[0].BP.FlySp, 0);
-  EXPECT_EQ(plat::ReadFile(dir.string() + "/DBRankdata.sai")->size(), 3204u);
+  EXPECT_EQ(plat::ReadFile(plat::GamePath(dir.string(), "DBRankdata.sai"))->size(), 3204u);
   SC->DBShootDataLoad();
   EXPECT_EQ(std::string(AOT().ADBShootDt[0].Name, 10), "ABCDEFGHIJ");
   EXPECT_EQ(AOT().ADBShootDt[0].Pow, 5);
@@ -682,7 +682,7 @@ TEST_F(LoadHalt, AMissingArchiveIsShownOnceAndEndsTheProgram) {
 TEST_F(LoadHalt, ADamagedArchiveIsShownAsFileVerErr) {
   for (const char* f : {"data/DBData.qx2", "data/defteam.qx2"}) {
     std::vector<uint8_t> junk(600, 0x41);
-    ASSERT_TRUE(plat::WriteFile(dir_.string() + "/" + f, junk.data(), junk.size()));
+    ASSERT_TRUE(plat::WriteFile(plat::GamePath(dir_.string(), f), junk.data(), junk.size()));
   }
   Run();
   if (IsSkipped()) return;

@@ -140,7 +140,8 @@ TEST_F(PictureKindsTest, EveryKindFromFilesAndArchivesOnBothPaths) {
       std::ofstream(logDir / k.name, std::ios::binary)
           .write(reinterpret_cast<const char*>(k.bytes.data()), std::streamsize(k.bytes.size()));
       TALTexture& f = New();
-      ASSERT_TRUE(al->LoadTextureEx(f, (logDir / k.name).string(), false, false, false, ckNone, -1)) << what;
+      const auto file = plat::GamePath::Host((logDir / k.name).string());
+      ASSERT_TRUE(al->LoadTextureEx(f, file, false, false, false, ckNone, -1)) << what;
       TALTexture& q = New();
       ASSERT_TRUE(al->LoadTextureExQDA(q, k.name, &qda, false, false, false, ckNone, -1)) << what;
       for (TALTexture* t : {&f, &q}) {

@@ -220,17 +220,17 @@ TEST_F(DisplayBmpTest, FilesAndArchivesAreRecordedForReloading) {
   ASSERT_NE(f, nullptr);
   std::fwrite(b.data(), 1, b.size(), f);
   std::fclose(f);
-  s->LoadBMP(path);
+  s->LoadBMP(plat::GamePath::Host(path));
   EXPECT_EQ(s->getPixel(2, 2), 0x00AA00u);
-  EXPECT_EQ(s->FBMPName, path);
-  s->LoadBMP(path + ".missing");
+  EXPECT_EQ(s->FBMPName, plat::GamePath::Host(path));
+  s->LoadBMP(plat::GamePath::Host(path + ".missing"));
   EXPECT_NE(ReadLog().find(".missing"), std::string::npos);
 
   int reads = 0;
-  DDDD_SetArchiveReader([&](const std::string& a, const std::string& id)
+  DDDD_SetArchiveReader([&](const plat::GamePath& a, const std::string& id)
                             -> std::optional<std::vector<uint8_t>> {
     ++reads;
-    if (a != "data\\char.qx2" || id != "face") return std::nullopt;
+    if (a != plat::GamePath("data\\char.qx2") || id != "face") return std::nullopt;
     return Bmp(4, 4, 24, [](int, int) { return 0x0000BBu; });
   });
   s->LoadFromQDA("data\\char.qx2", "face");

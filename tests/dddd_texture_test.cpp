@@ -188,7 +188,7 @@ TEST_F(Display3DTest, LostTexturesAreRestoredAndReloadedOnce) {
   std::fwrite(bmp, 1, sizeof bmp, f);
   std::fclose(f);
   auto t = std::make_unique<TDDDDTexture>(d.get(), 2, 1, 0, "ARGB1555");
-  t->LoadBMP(path);
+  t->LoadBMP(plat::GamePath::Host(path));
   const uint32_t red = t->ARGBToPhysical(255, 255, 0, 0);
   EXPECT_EQ(t->getPixel(1, 15), red);  // bottom-up into the 16 x 16 texture
   plat::SimulateSurfaceLoss();

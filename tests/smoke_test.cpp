@@ -47,18 +47,20 @@ class FilesTest : public ::testing::Test {
     std::ofstream(dir_ / "teams" / "c.txt") << "c";
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string P(const char* rel) { return dir_.string() + "/" + rel; }
+  // rel as a game path in the test's folder, and the host path it names.
+  plat::GamePath P(const char* rel) { return plat::GamePath(dir_.string(), rel); }
+  std::string S(const char* rel) { return dir_.string() + "/" + rel; }
   std::filesystem::path dir_;
 };
 
 TEST_F(FilesTest, BackslashesAndCaseFallback) {
   EXPECT_TRUE(plat::FileExists(P("data\\bmp\\font.png")));
-  EXPECT_EQ(plat::ResolvePath(P("data\\bmp\\font.png")), P("Data/BMP/Font.PNG"));
+  EXPECT_EQ(plat::ResolvePath(P("data\\bmp\\font.png")), S("Data/BMP/Font.PNG"));
   EXPECT_TRUE(plat::DirectoryExists(P("DATA")));
   EXPECT_FALSE(plat::FileExists(P("data\\bmp")));
   EXPECT_FALSE(plat::FileExists(P("data\\missing.png")));
   // A missing name keeps the caller's spelling so it can be created.
-  EXPECT_EQ(plat::ResolvePath(P("data\\new.txt")), P("Data/new.txt"));
+  EXPECT_EQ(plat::ResolvePath(P("data\\new.txt")), S("Data/new.txt"));
 }
 
 TEST_F(FilesTest, ListFilesKeepsRegularFilesInNameOrder) {
@@ -88,7 +90,7 @@ TEST_F(FilesTest, ReadAndWriteRoundTrip) {
 TEST_F(FilesTest, SaveFailedOrKilledAtAnyStepLeavesAWholeFile) {
   using plat::WriteStep;
   std::filesystem::create_directories(dir_ / "save");
-  const std::string path = P("save/dbcfg.sai");
+  const plat::GamePath path = P("save/dbcfg.sai");
   const std::string oldBytes(108, 'o'), newBytes(108, 'n');
   auto contents = [&] {
     std::ifstream in(dir_ / "save" / "dbcfg.sai", std::ios::binary);

@@ -386,7 +386,7 @@ TEST(SoundComponent, WaveFilesLoadOrReportWhatIsWrong) {
   for (const char* name : {"deep.wav", "empty.wav"}) {
     SCOPED_TRACE(name);
     try {
-      TDDSDWaveData bad(d.get(), name);
+      TDDSDWaveData bad(d.get(), plat::GamePath(name));
       ADD_FAILURE() << "no exception";
     } catch (const EDDSD& e) {
       EXPECT_EQ(std::string(e.what()),
@@ -396,7 +396,7 @@ TEST(SoundComponent, WaveFilesLoadOrReportWhatIsWrong) {
   }
   d->SetDebugOption(0);
   for (const char* name : {"nodata.wav", "deep.wav", "empty.wav"}) {
-    TDDSDWaveData quiet(d.get(), name);
+    TDDSDWaveData quiet(d.get(), plat::GamePath(name));
     EXPECT_EQ(quiet.Buffer(), nullptr) << name;
     EXPECT_EQ(quiet.Length(), 0u) << name;
   }

@@ -110,7 +110,7 @@ TEST_F(SoundControllerTest, OggFilesDecodedSideBySideLandInTheirOwnSlots) {
   ASSERT_EQ(oc->JglNum, 2);
   auto decoded = [&](const std::string& name) {
     TMemoryStream s;
-    EXPECT_TRUE(s.LoadFromFile((folder.Path() / name).string()));
+    EXPECT_TRUE(s.LoadFromFile(plat::GamePath::Host((folder.Path() / name).string())));
     return OggToPcm(s);
   };
   for (int i = 0; i < 6; ++i)

@@ -23,7 +23,7 @@ namespace {
 class SoundDecoderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(VorbisfileInitialize(std::string(QORV_BINARY_DIR) + "/game/data/wuvorbis.so"));
+    ASSERT_TRUE(VorbisfileInitialize(plat::GamePath(QORV_BINARY_DIR, "game/data/wuvorbis.so")));
   }
   void TearDown() override { VorbisfileFinalize(); }
 
@@ -254,7 +254,7 @@ TEST(SoundBinding, ClearingFreesTheStreamWhicheverGoesFirst) {
   const auto ogg = Ogg(Sine(5000, 2, 44100, 300, 0.3), 2, 44100);
   for (bool bindingFirst : {false, true}) {
     SCOPED_TRACE(bindingFirst);
-    ASSERT_TRUE(VorbisfileInitialize(std::string(QORV_BINARY_DIR) + "/game/data/wuvorbis.so"));
+    ASSERT_TRUE(VorbisfileInitialize(plat::GamePath(QORV_BINARY_DIR, "game/data/wuvorbis.so")));
     freed = false;
     {
       TOggData dec(4096);
@@ -268,7 +268,7 @@ TEST(SoundBinding, ClearingFreesTheStreamWhicheverGoesFirst) {
 }
 
 TEST(SoundBinding, LibraryMissingAFunctionIsIncompleteAndDecodesNothing) {
-  EXPECT_FALSE(VorbisfileInitialize(std::string(QORV_BINARY_DIR) + "/testlib/wuvorbis_incomplete.so"));
+  EXPECT_FALSE(VorbisfileInitialize(plat::GamePath(QORV_BINARY_DIR, "testlib/wuvorbis_incomplete.so")));
   ASSERT_NE(VorbisfileDll, nullptr);
   EXPECT_FALSE(VorbisfileDll->Complete());
   const auto ogg = Ogg(Sine(5000, 2, 44100, 300, 0.3), 2, 44100);

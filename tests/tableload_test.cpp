@@ -134,7 +134,7 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     void WriteArchive(TMemoryStream& ar) {
-        ASSERT_TRUE(ar.SaveToFile((dir_ / "data" / "DBData.qx2").string()));
+        ASSERT_TRUE(ar.SaveToFile(plat::InProgramFolder("data/DBData.qx2")));
     }
     std::filesystem::path dir_;
 };
@@ -248,9 +248,10 @@ TEST_F(InFolder, TablesLackingAnEntryHaltTheGame) {
 
 TEST_F(InFolder, AuthoringTablesFromLooseFiles) {
     std::vector<uint8_t> frames(DBBMP_BYTES, 3);
-    ASSERT_TRUE(plat::WriteFile(plat::ProgramFolder() + "data/DBBMPData.sai", frames.data(), frames.size()));
+    ASSERT_TRUE(plat::WriteFile(plat::InProgramFolder("data/DBBMPData.sai"), frames.data(), frames.size()));
     std::vector<uint8_t> motions(1000, 4);  // short: the rest reads as zero
-    ASSERT_TRUE(plat::WriteFile(plat::ProgramFolder() + "data/DBMotionData.sai", motions.data(), motions.size()));
+    ASSERT_TRUE(plat::WriteFile(plat::InProgramFolder("data/DBMotionData.sai"), motions.data(),
+                                motions.size()));
     TGlobal glb(nullptr, BuildFlags{true, true});
     auto g = std::make_unique<TGrpData>();
     g->DBBsmData[100].Name[0] = 'x';
