@@ -37,6 +37,13 @@ fail() {
 }
 
 cp -r "$game" "$work/game"
+# One copy runs per program name and user, machine-wide: the copies run under
+# names of their own, so a game or settings program running anywhere else
+# cannot stand in for them.
+qorv=qorv_check$$
+tumbotcfg=tumbotcfg_check$$
+mv "$work/game/qorv" "$work/game/$qorv"
+mv "$work/game/tumbotcfg" "$work/game/$tumbotcfg"
 if [ ! -f "$work/game/data/dbcfg.sai" ]; then
   [ -n "$cfgtool" ] || fail "the game folder has no settings file and no settings tool was given"
   "$cfgtool" "$work/game/data/dbcfg.sai" >/dev/null
@@ -68,7 +75,7 @@ export SDL_AUDIODRIVER=dummy
 
 started=""
 start_game() {  # $1: name of the run; the game's id lands in $started
-  (cd "$work/game" && exec ./qorv) >"$work/$1.out" 2>"$work/$1.err" &
+  (cd "$work/game" && exec "./$qorv") >"$work/$1.out" 2>"$work/$1.err" &
   started=$!
   echo "$started" >"$work/$1.pid"
 }
@@ -97,7 +104,7 @@ wait "$game2" 2>/dev/null || true
 
 # 2a. A game started without its standard descriptors has /dev/null on them,
 # so no socket or window connection of its own takes its stderr lines.
-(cd "$work/game" && exec ./qorv) <&- >&- 2>&- &
+(cd "$work/game" && exec "./$qorv") <&- >&- 2>&- &
 game5=$!
 wait_for 'xdotool search --pid "$game5" >/dev/null 2>&1' 150 || fail "the game without standard descriptors opened no window"
 for fd in 0 1 2; do
@@ -138,13 +145,13 @@ grep -q "pal.qx2" "$work/halted.err" || fail "the halt named no file on stderr"
 
 # 4. The settings program without a display ends at once, says so, and fails.
 code=0
-(cd "$work/game" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY= timeout 20 ./tumbotcfg) 2>"$work/nodisplay.err" || code=$?
+(cd "$work/game" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY= timeout 20 "./$tumbotcfg") 2>"$work/nodisplay.err" || code=$?
 [ "$code" -eq 1 ] && grep -q "no display" "$work/nodisplay.err" || fail "tumbotcfg without a display ended with status $code"
 # ... and so it does when nobody reads its stderr any more: the write fails, nothing kills it.
 {
   sleep 0.5
   code=0
-  (cd "$work/game" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY= timeout 20 ./tumbotcfg) || code=$?
+  (cd "$work/game" && env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY= timeout 20 "./$tumbotcfg") || code=$?
   echo "$code" >"$work/closed.code"
 } 2>&1 | true
 [ "$(cat "$work/closed.code")" = 1 ] || fail "tumbotcfg writing to a closed stderr ended with status $(cat "$work/closed.code")"
