@@ -2,18 +2,31 @@
 // configuration program has been run: the same fresh settings the
 // configuration program starts from (pads first, the large window, the
 // playable keyboard keys). An existing file is never touched. Exits with 1
-// when the file, or the line saying it was written, cannot be written.
+// when the file, or the line saying it was written, cannot be written, and
+// with 2 on a wrong argument. --help or -h prints the usage and writes
+// nothing; a file whose name begins with '-' is named as ./-name.
 //
 //   qorv_defaultcfg <path of dbcfg.sai>
 #include <cstdio>
+#include <cstring>
 
 #include "config/CfgIni.h"
 #include "platform/Files.h"
 
+namespace {
+const char kUsage[] = "usage: qorv_defaultcfg <path of dbcfg.sai>\n";
+}
+
 int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qorv_defaultcfg <path of dbcfg.sai>\n");
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return plat::OutputClosed(stdout, "the usage text") ? 0 : 1;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    if (argc == 2)
+      std::fprintf(stderr, "qorv_defaultcfg: bad option %s\n", plat::ShowControls(argv[1]).c_str());
+    std::fputs(kUsage, stderr);
     return 2;
   }
   // The path is the caller's, taken as it stands.
