@@ -105,8 +105,9 @@ TEST_F(FilePaths, LongReadsAndSavesKeepWhatTheyReplace) {
   ASSERT_EQ(::mkfifo(S("fifo").c_str(), 0600), 0);
   // A device node of the test's own (a pipe where it may not make one), never
   // a real device: a slip would replace it.
-  if (::mknod(S("dev").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+  if (::mknod(S("dev").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
     ASSERT_EQ(::mkfifo(S("dev").c_str(), 0600), 0);
+  }
   fs::create_symlink(dir_ / "dev", dir_ / "dev.lnk");
   fs::create_symlink(dir_ / "loop.lnk", dir_ / "loop.lnk");
   fs::create_symlink(dir_ / "gone" / "x.bin", dir_ / "gone.lnk");

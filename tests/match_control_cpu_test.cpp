@@ -713,6 +713,13 @@ TEST_F(Cpu, InfieldersTakeTheirFormationPointWhenOrdered) {
         EXPECT_EQ(p.NextAuto.AMukiZ, c.wz) << c.side << " " << c.x;
         EXPECT_EQ(bool(p.NextAuto.ADash_f), c.dash) << c.side << " " << c.x;
     }
+    // Spacings of an edited rank table whose products pass int32 still lead to the court's edge.
+    row.XLX = row.XLX2 = INT32_MAX;
+    Team(0).PosMove.InfLine = iltInf;
+    Place(P(0, 1), 15000, 5600);
+    P(0, 1).InitAutoTypeMuki();
+    P(0, 1).CheckMovePos();
+    EXPECT_EQ(P(0, 1).NextAuto.AMuki, maL);
     // Without the order the infielder stays free.
     Team(0).PosMove.Inf_f[1] = 0;
     Place(P(0, 1), 15000, 5600);
