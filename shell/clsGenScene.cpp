@@ -103,6 +103,14 @@ void TDBScene::OnLoad() {
   OnInit();
 }
 
+// The loaded match plays on; one whose side is all down is found so again on
+// the next step and counts down to its next scene from there.
+void TDBScene::OnStateLoaded() {
+  Winner = -1;
+  Win_c = 0;
+  NextScene = NowScene;
+}
+
 void TDBScene::OnInit() {
   TBaseScene::OnInit();
   Obj->CameraInit();

@@ -32,6 +32,8 @@ class TGenScene {
   virtual void OnDraw();
   virtual void OnLoad() {}
   virtual void OnReset() {}
+  // A saved match state was loaded into the data hub while this scene runs.
+  virtual void OnStateLoaded() {}
 
   // Level steps: nothing at the end value, else by n and clamped.
   static void IncLight(uint8_t& level, int n);
@@ -130,6 +132,8 @@ class TDBScene : public TBaseScene {
   void OnMove() override;
   void OnDraw() override;
   void OnLoad() override;
+  // The end being counted belonged to the match the load replaced.
+  void OnStateLoaded() override;
 
   // Steps from the intro to the court's music, and the end-of-match marks.
   static constexpr int JGLWAIT = 220;

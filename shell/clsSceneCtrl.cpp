@@ -491,12 +491,15 @@ bool TSceneCtrl::OnSave() {
 bool TSceneCtrl::OnLoad() {
   if (!Built_f) return false;
   const plat::GamePath path = plat::InProgramFolder(scenectrl::SaveSlotPath(SvSlt));
-  // An empty slot is refused quietly; anything else that is refused is named
-  // on stderr with the reason, as a refused save is. The caller's caption
-  // is the same for both.
+  // An empty slot (no entry of its name) is refused quietly; anything else
+  // that is refused, a link that leads nowhere too, is named on stderr with
+  // the reason, as a refused save is. The caller's caption is the same for both.
   std::string why;
   auto bytes = plat::ReadFile(path, QUICKSAVE_BYTES + 1, &why);
   if (!bytes) {
+    std::error_code ec;
+    if (why == "missing" && std::filesystem::is_symlink(plat::ResolvePath(path), ec))
+      why = "is a symbolic link that leads nowhere";
     if (why != "missing") plat::ReportFileProblem(path, "not loaded (" + why + ")");
     return false;
   }
@@ -533,5 +536,6 @@ bool TSceneCtrl::OnLoad() {
   MObj->BallOnLoad();
   CfgBtn();
   DataLoad();
+  if (TGenScene* s = SceneAt(fNowScene)) s->OnStateLoaded();
   return true;
 }

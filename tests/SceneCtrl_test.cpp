@@ -535,6 +535,12 @@ TEST_F(SaveTest, SaveAndLoadRoundTripTheMatchState) {
   SC->SvSlt = 4;
   ASSERT_TRUE(SC->OnSave());
   EXPECT_EQ(Slot(4), first);
+  // A load into the count down after a match's end: the loaded match plays on.
+  SC->SceneJump(stDB);
+  auto* match = static_cast<TDBScene*>(SC->SceneAt(stDB));
+  match->Winner = 1, match->Win_c = TDBScene::NEXTTIME - 1;
+  ASSERT_TRUE(SC->OnLoad());
+  EXPECT_EQ(match->Winner, -1);
 }
 
 TEST_F(SaveTest, ShortDamagedOrMissingSlotsAreRefusedAndChangeNothing) {
@@ -583,10 +589,20 @@ TEST_F(SaveTest, ShortDamagedOrMissingSlotsAreRefusedAndChangeNothing) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find(
                 "SaveData3.dbsv: not loaded (save state of 57733 bytes, expected 57732)"),
             std::string::npos);
-  SC->SvSlt = 8;
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(SC->OnLoad());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // an empty slot says nothing
+  // A slot that is there but cannot be read is named; an empty slot says nothing.
+  fs::create_directory(dir / "data/SaveData5.dbsv");
+  fs::create_symlink(dir / "nowhere", dir / "data/SaveData6.dbsv");
+  const std::pair<int, std::string> slots[] = {
+      {5, "SaveData5.dbsv: not loaded (is a folder)\n"},
+      {6, "SaveData6.dbsv: not loaded (is a symbolic link that leads nowhere)\n"},
+      {8, ""}};
+  for (const auto& [slot, line] : slots) {
+    SC->SvSlt = slot;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SC->OnLoad());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(err.ends_with(line) && err.empty() == line.empty()) << err;
+  }
   EXPECT_TRUE(state() == keep);
 }
 
