@@ -31,9 +31,10 @@ int OnDisplayLost(void* /*display*/) {
 
 }  // namespace
 
-bool StartVideoWithDisplay(const char* program) {
+bool StartVideoWithDisplay() {
+  const std::string program = ProgramFileName();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "%s: no display: %s\n", program, SDL_GetError());
+    std::fprintf(stderr, "%s: no display: %s\n", program.c_str(), SDL_GetError());
     return false;
   }
   InstallDisplayLossHandler();
@@ -41,7 +42,8 @@ bool StartVideoWithDisplay(const char* program) {
   const char* wanted = ::getenv("SDL_VIDEODRIVER");
   if (driver && (!wanted || !*wanted) &&
       (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
-    std::fprintf(stderr, "%s: no display (only the %s video driver is available)\n", program, driver);
+    std::fprintf(stderr, "%s: no display (only the %s video driver is available)\n", program.c_str(),
+                 driver);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }

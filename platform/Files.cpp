@@ -167,9 +167,14 @@ bool RenamePath(const GamePath& fromGamePath, const GamePath& toGamePath, std::s
   if (::lstat(from.c_str(), &st) != 0)
     return fail(errno == ENOENT ? std::string("missing") : std::string(std::strerror(errno)));
   // rename() would silently replace an empty folder or a file of the new name.
-  if (::lstat(to.c_str(), &st) == 0)
-    return fail(S_ISDIR(st.st_mode) ? "the new name is taken by a folder"
-                                    : "the new name is taken by a file");
+  if (::lstat(to.c_str(), &st) == 0) {
+    std::string what = S_ISDIR(st.st_mode) ? "a folder" : S_ISREG(st.st_mode) ? "a file" : "";
+    if (S_ISLNK(st.st_mode))
+      what = ::stat(to.c_str(), &st) != 0 ? "a symbolic link that leads nowhere"
+             : S_ISDIR(st.st_mode)        ? "a symbolic link to a folder"
+                                          : "a symbolic link to a file";
+    return fail("the new name is taken by " + (what.empty() ? "a pipe, socket or device" : what));
+  }
   if (::rename(from.c_str(), to.c_str()) != 0) return fail(std::strerror(errno));
   return true;
 }

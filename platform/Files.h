@@ -89,7 +89,8 @@ std::string FolderProblem(const GamePath& gamePath);
 // Renames a file or folder. False when the source is missing, when something
 // already has the new name (nothing is ever replaced) or the system refuses;
 // *why (when given) then says which ("missing", "the new name is taken by a
-// folder", "... by a file", or the system's reason).
+// folder", "... by a file", "... by a symbolic link to a folder" or what else
+// stands there, or the system's reason).
 bool RenamePath(const GamePath& fromGamePath, const GamePath& toGamePath,
                 std::string* why = nullptr);
 // Regular files in a folder whose names end in suffix (ASCII case ignored),

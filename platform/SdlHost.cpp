@@ -45,7 +45,7 @@ bool SdlHost::CreateWindow(const std::string& captionSjis, int clientW, int clie
     SDL_SetHint(SDL_HINT_APP_NAME, kApplicationName);
     ::setenv("SDL_VIDEO_X11_WMCLASS", kApplicationName, 0);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-    if (!StartVideoWithDisplay("qorv")) return false;
+    if (!StartVideoWithDisplay()) return false;
     videoUp_ = true;
   }
   clientW_ = clientW;

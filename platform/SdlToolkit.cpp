@@ -422,7 +422,7 @@ bool SdlToolkit::Run(TkForm& form) {
     SDL_SetHint(SDL_HINT_APP_NAME, SjisToUtf8(title_).c_str());
     ::setenv("SDL_VIDEO_X11_WMCLASS", SjisToUtf8(title_).c_str(), 0);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (!StartVideoWithDisplay("tumbotcfg")) return false;
+    if (!StartVideoWithDisplay()) return false;
     d.videoUp = true;
   }
   d.shownCaption = form.caption;

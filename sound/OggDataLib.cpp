@@ -160,11 +160,11 @@ int HighestNumberIn(const plat::GamePath& folder, const std::string& prefix) {
 // Why the number with this file stem has no sound, naming what stands under
 // its name when that cannot be read (a folder, say): the ".ogg" unless it is
 // simply missing, then the ".wav". Otherwise the ".ogg" is named as missing.
+// "" when a file is there: it was left out past a gap, which loading named.
 std::pair<plat::GamePath, std::string> WhyNoSoundFile(const plat::GamePath& stem) {
   const plat::GamePath ogg = stem + ".ogg", wav = stem + ".wav";
   for (const plat::GamePath& path : {ogg, wav}) {
     std::string why = plat::ReadProblem(path);
-    if (why.empty()) break;  // a file is there, left out past a gap
     if (why != "missing") return {path, why};
   }
   return {ogg, "missing"};
@@ -311,7 +311,9 @@ TDDSDChannel* TOggDataCtrl::Ch(int i) { return DDSD ? DDSD->GetChannels(i) : nul
 // A set ends at its first missing number, so a sound past it stays silent.
 // The first time the game asks for such a number, the file it would have come
 // from is named (the last file of a set has no later one to give it away at
-// loading). Without a sound device nothing was loaded and nothing is missing.
+// loading); a file that is there was left out past the gap loading named, and
+// is not named again. Without a sound device nothing was loaded and nothing
+// is missing.
 void TOggDataCtrl::NameUnloaded(bool jingle, int No) {
   if (!DDSD || No < 0 || No >= SLOTS || No <= (jingle ? JglNum : SENum)) return;
   auto& named = jingle ? JglNamed_ : SENamed_;
@@ -320,6 +322,7 @@ void TOggDataCtrl::NameUnloaded(bool jingle, int No) {
   const char* folder = jingle ? "data\\wav\\bgm\\" : "data\\wav\\se\\";
   const auto [path, why] =
       WhyNoSoundFile(plat::InProgramFolder(folder) + NumberedName(jingle ? "bgm" : "se", No));
+  if (why.empty()) return;
   plat::ReportFileProblem(path, why + "; " + (jingle ? "jingle " : "sound effect ") +
                                     std::to_string(No) + " is silent");
 }

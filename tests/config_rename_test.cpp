@@ -77,6 +77,8 @@ TEST_F(FolderRename, AFailedRenameIsReportedAndNoThanksFollow) {
   Make(kOldData);
   Make(fs::path(kOldTeams) / (kOldTeam + "07"));
   Make(fs::path(kOldTeams) / "team07");  // the new name is taken: nothing is replaced
+  Make(fs::path(kOldTeams) / (kOldTeam + "10"));
+  fs::create_symlink(Dir() / "nowhere", Dir() / kOldTeams / "team10");  // ... by a link
   Make(fs::path(kOldTeams) / (kOldTeam + "08"));
   // A source that is there but cannot be entered (a link that loops, where
   // root enters any folder) fails too.
@@ -86,11 +88,13 @@ TEST_F(FolderRename, AFailedRenameIsReportedAndNoThanksFollow) {
   auto out = Run();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("team07: the new name is taken by a folder"), std::string::npos);
+  EXPECT_NE(err.find("team10: the new name is taken by a symbolic link that leads nowhere"),
+            std::string::npos);
   EXPECT_NE(err.find(kOldTeam + "09: not renamed to "), std::string::npos) << err;
-  EXPECT_EQ(out.failed, 2);
+  EXPECT_EQ(out.failed, 3);
   EXPECT_TRUE(Has("TEAMDATA/team08"));
   EXPECT_TRUE(Has(fs::path("TEAMDATA") / (kOldTeam + "07")));
-  ASSERT_EQ(messages.size(), 3u);  // the notice and the two failures
+  ASSERT_EQ(messages.size(), 4u);  // the notice and the three failures
   const std::string& m = messages[1];
   std::string from = plat::Utf8ToSjis((Dir() / "TEAMDATA" / (kOldTeam + "07")).string());
   EXPECT_EQ(m.rfind(from, 0), 0u) << plat::SjisToUtf8(m);
