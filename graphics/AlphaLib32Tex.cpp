@@ -133,7 +133,7 @@ TALTexture TAlpha32::MakeTex(const AL32Pixels& bmp, const plat::GamePath& filena
     for (int32_t c = 0; c < cols; ++c)
       for (int32_t r = 0; r < rows; ++r) {
         const plat::GamePath name =
-            filename + ("[" + std::to_string(c) + "," + std::to_string(r) + "]");
+            filename + "[" + std::to_string(c) + "," + std::to_string(r) + "]";
         t.Texture[c][r] = new TDDDDTexture(QD, MAXTEXSIZE, MAXTEXSIZE, 0, fmt, name);
         if (!Made(t.Texture[c][r])) return fail(MAXTEXSIZE, MAXTEXSIZE, name);
       }
