@@ -381,41 +381,42 @@ void TDBPlayer::CheckShootCPU() {
     }
 }
 
+// A value worked out wide, held within two bounds as Between holds one in 32 bits.
+static int32_t HoldBetween(int64_t v, int32_t side1, int32_t side2) {
+    return int32_t(std::clamp<int64_t>(v, std::min(side1, side2), std::max(side1, side2)));
+}
+
 // The formation point of an infielder in real court X and depth. An edited
 // rank table may hold spacings whose products pass the ends of int32, so the
-// point is worked out wide; held far outside the court first, it comes to
-// the same court edge as the exact value would.
+// point is worked out wide before it is held to the court.
 static void InfFormationPoint(const TDBPlayer& p, int32_t& fx, int32_t& fz) {
     const DBPosMove& pm = TeamSt(p, p.SideNo).PosMove;
     static const DBPosData none{};
     const DBPosData& pos = p.MyLv.Pos ? *p.MyLv.Pos : none;
     const int64_t i0 = pm.InfPos[0][p.PosNo], i1 = pm.InfPos[1][p.PosNo];
-    const int64_t xlx = int64_t(pos.XLX) * 100, zlz = int64_t(pos.ZLZ) * 100;
     int64_t f, e;
     switch (pm.InfLine) {
         case iltO2:
             f = i1 * pos.ZLX2 + pm.InfXZ;
-            e = 9200 - (i0 * pos.ZLZ2 + zlz);
+            e = 9200 - (i0 * pos.ZLZ2 + int64_t(pos.ZLZ) * 100);
             break;
         case iltO3:
             f = i1 * pos.ZLX2 + pm.InfXZ;
-            e = i0 * pos.ZLZ2 + zlz + 2200;
+            e = i0 * pos.ZLZ2 + int64_t(pos.ZLZ) * 100 + 2200;
             break;
         case iltO4:
-            f = i0 * pos.XLX2 + xlx + 7400;
+            f = i0 * pos.XLX2 + int64_t(pos.XLX) * 100 + 7400;
             e = i1 * pos.XLZ2 + pm.InfXZ;
             break;
         default:
-            f = 25600 - (i0 * pos.XLX2 + xlx);
+            f = 25600 - (i0 * pos.XLX2 + int64_t(pos.XLX) * 100);
             e = i1 * pos.XLZ2 + pm.InfXZ;
             break;
     }
-    constexpr int64_t kFar = int64_t(1) << 30;
-    f = Between(int32_t(std::clamp(f, -kFar, kFar)), p.GetSLX() + 300, 24900);
-    e = Between(int32_t(std::clamp(e, -kFar, kFar)), 2500, 8900);
-    if (p.SideNo == 1) f = DBCOURT_W - f;
-    fx = int32_t(f);
-    fz = int32_t(e);
+    int32_t x = HoldBetween(f, p.GetSLX() + 300, 24900);
+    if (p.SideNo == 1) x = DBCOURT_W - x;
+    fx = x;
+    fz = HoldBetween(e, 2500, 8900);
 }
 
 void TDBPlayer::CheckMovePos() {
