@@ -168,12 +168,15 @@ bool RenamePath(const GamePath& fromGamePath, const GamePath& toGamePath, std::s
     return fail(errno == ENOENT ? std::string("missing") : std::string(std::strerror(errno)));
   // rename() would silently replace an empty folder or a file of the new name.
   if (::lstat(to.c_str(), &st) == 0) {
-    std::string what = S_ISDIR(st.st_mode) ? "a folder" : S_ISREG(st.st_mode) ? "a file" : "";
-    if (S_ISLNK(st.st_mode))
-      what = ::stat(to.c_str(), &st) != 0 ? "a symbolic link that leads nowhere"
-             : S_ISDIR(st.st_mode)        ? "a symbolic link to a folder"
-                                          : "a symbolic link to a file";
-    return fail("the new name is taken by " + (what.empty() ? "a pipe, socket or device" : what));
+    auto kind = [](const struct stat& s) {
+      return std::string(S_ISDIR(s.st_mode)   ? "a folder"
+                         : S_ISREG(s.st_mode) ? "a file"
+                                              : "a pipe, socket or device");
+    };
+    if (!S_ISLNK(st.st_mode)) return fail("the new name is taken by " + kind(st));
+    if (::stat(to.c_str(), &st) != 0)
+      return fail("the new name is taken by a symbolic link that leads nowhere");
+    return fail("the new name is taken by a symbolic link to " + kind(st));
   }
   if (::rename(from.c_str(), to.c_str()) != 0) return fail(std::strerror(errno));
   return true;

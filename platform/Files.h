@@ -41,9 +41,8 @@ struct GamePath {
   // A filled buffer is a string value, never a literal.
   template <size_t N>
   GamePath(char (&)[N]) = delete;
-  explicit GamePath(std::string gamePath) : game(std::move(gamePath)) {}
+  // Any other text is a game path only when the caller says so.
   explicit GamePath(std::string_view gamePath) : game(gamePath) {}
-  explicit GamePath(const char* gamePath) : game(gamePath) {}
   GamePath(std::string hostFolder, std::string_view gamePath)
       : folder(std::move(hostFolder)), game(gamePath) {}
   // A whole path the host gave, taken as it stands.
