@@ -19,14 +19,22 @@ HeadlessGame::~HeadlessGame() {
     GC = savedGC_;
 }
 
-bool HeadlessGame::Load(const std::string& folder, std::string& why) {
+bool HeadlessGame::Load(const std::string& folder, std::string& why, bool authoring, bool slow) {
     plat::SetProgramFolder(folder);
+    Glb.Flags.Debug_f = authoring;
     SC = std::make_unique<TSceneCtrl>(nullptr, nullptr, nullptr, ADI.get(), &OC, &Glb);
-    // The shipped archives, also in an authoring build (which would read the
-    // loose sources at creation).
-    SC->DBCharDataLoad();
-    SC->DBRankDataLoad();
-    SC->DBShootDataLoad();
+    if (slow) {
+        // As leaving the title with the slow rule chosen does.
+        SC->SDt->DBGDt.DBSlow_f = 1;
+        SC->DataLoad_Slow();
+    }
+    // The creation read the tables the build's way; a shipped load takes the
+    // archives, also in an authoring build.
+    if (!authoring) {
+        SC->DBCharDataLoad();
+        SC->DBRankDataLoad();
+        SC->DBShootDataLoad();
+    }
     const TableLoad tables = SC->GDt->LoadDtShipped();
     if (Glb.Halt_f || tables != TableLoad::Ok || Table.LastLoad != TGlbConst::Load::Ok) {
         why = Glb.Halt_f ? Glb.ErrMsg : "no game data tables in " + folder + "data";

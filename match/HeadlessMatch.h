@@ -37,7 +37,12 @@ public:
     // data/, ending in a separator) as the game does at start: the tuning
     // table, the teams, the rank, shot, frame and motion tables. False, with
     // the reason, when anything is missing or damaged.
-    bool Load(const std::string& folder, std::string& why);
+    // With `authoring`, the tables come as the authoring build reads them:
+    // the tuning ini and the CSV sources in data/, each checked against its
+    // ranges and given way to the archive's table when it fails them. With
+    // `slow`, the matches play the slow rule and its tables.
+    bool Load(const std::string& folder, std::string& why, bool authoring = false,
+              bool slow = false);
 
     // Chooses the sides of the next match: cpuNum computer-driven sides (2 for
     // a watch match), the level and the two teams, every member on the

@@ -236,6 +236,18 @@ void TDBPlayer::CheckFreeBallPickUp() {
         AutoPickUp();
 }
 
+namespace {
+// The air step a computer's jump attack lets go on: its drawn timing, but no
+// later than the shorter of a standing and a dash jump stays up (2 BY / GRV
+// steps), so a short jump cannot come down with the ball and jump again for
+// ever.
+int32_t JumpThrowStep(int32_t drawn) {
+    const DBJPRec& jp = DB().DBJP;
+    if (jp.GRV <= 0) return drawn;
+    return int32_t(std::min<int64_t>(drawn, 2 * int64_t(std::min(jp.BY, jp.DBY)) / jp.GRV));
+}
+}  // namespace
+
 void TDBPlayer::CPUAttack() {
     const DBPlayerState& st = *MySt;
     if (st.CPUSt.Wait_c > 0 || HasMF(dbmfAct)) return;
@@ -243,7 +255,7 @@ void TDBPlayer::CPUAttack() {
     const DBCPUAtType at = st.CPUSt.AtType;
     if (at == dbcaJSh || at == dbcaJPa) {
         if (HasMF(dbmfJpOK)) JumpSet(false);
-        else if (HasMF(dbmfAr) && st.Air_c >= st.CPUSt.Jp_c) CPUShoot();
+        else if (HasMF(dbmfAr) && st.Air_c >= JumpThrowStep(st.CPUSt.Jp_c)) CPUShoot();
         return;
     }
     CPUShoot();

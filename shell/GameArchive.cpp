@@ -51,6 +51,12 @@ void ReportLooseFileProblem(const plat::GamePath& path, const std::string& why,
                                   (why == "missing" ? " (databuild --loose writes it)" : ""));
 }
 
+void ReportRefusedLooseFile(const plat::GamePath& path, const std::vector<std::string>& problems,
+                            const std::string& table, const plat::GamePath& archive) {
+  for (const std::string& p : problems) ReportDataFileProblem(path, p);
+  ReportDataFileProblem(path, "not used; the match plays " + table + " of " + plat::ResolvePath(archive));
+}
+
 CheckedArchive OpenGameArchive(const plat::GamePath& path, std::string_view tag, uint8_t v0,
                                uint8_t v1, uint8_t v2) {
   CheckedArchive a;

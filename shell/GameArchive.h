@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/Streams.h"
 #include "platform/Files.h"
@@ -25,6 +26,12 @@ void ReportDataFileProblem(const plat::GamePath& path, const std::string& proble
 // ReportDataFileProblem, so a file read twice in a row is named once.
 void ReportLooseFileProblem(const plat::GamePath& path, const std::string& why,
                             const std::string& without);
+
+// Names a loose file of the authoring build that holds values outside their
+// ranges, one line a value in the data build's words, then says that the
+// match plays `table` ("the rank table") of the built archive instead.
+void ReportRefusedLooseFile(const plat::GamePath& path, const std::vector<std::string>& problems,
+                            const std::string& table, const plat::GamePath& archive);
 
 // A data archive read whole and checked. halt is -1 when it passed, 0 ("File
 // Not Found") when it is missing and 2 ("File Ver Err") when it failed a

@@ -6,6 +6,7 @@
 #include "files/QDArc.h"
 #include "files/QxMemIniFile.h"
 #include "platform/Files.h"
+#include "shell/DataRanges.h"
 #include "shell/GameArchive.h"
 #include "shell/zimraLib.h"
 
@@ -337,9 +338,21 @@ TGlbConst::Load TGlbConst::IOIniAuthoring(bool read, bool slow) {
         ReportLooseFileProblem(iniPath, why,
                                std::string("the tuning table starts from its built-in values") +
                                    (why == "missing" ? ", which are stored there at exit" : ""));
+    if (!read && iniRefused_) return Load::Ok;
     DBIni = new TQxMemIniFile(iniPath);
     TransferIni(*DBIni, read);
-    if (read) return Usable() ? Load::Ok : Load::BadTable;
+    if (read) {
+        DataProblems problems;
+        CheckTuningRanges(DB, problems);
+        iniRefused_ = !problems.empty();
+        if (!iniRefused_) return Usable() ? Load::Ok : Load::BadTable;
+        ReportRefusedLooseFile(iniPath, problems, "the tuning table", ArchivePath());
+        FreeIni(false);
+        const Load built = IOIniShipped(true, slow);
+        // Without the archive's table no table of the ini's is played either.
+        if (built != Load::Ok) DB = CstDB{};
+        return built;
+    }
     const plat::GamePath path = plat::InProgramFolder(RecordFileName(slow));
     std::string why;
     bool written = plat::WriteFile(path, &DB, sizeof DB, &why);

@@ -418,6 +418,9 @@ public:
     Load IOIni(bool read, bool slow);
     // The two ways, both reachable so each can be tested.
     Load IOIniShipped(bool read, bool slow);
+    // The authoring way reads the ini file; one with a value outside its range
+    // is named on stderr and the table comes from the data archive instead,
+    // as the shipped way reads it, and is not stored back over the ini.
     Load IOIniAuthoring(bool read, bool slow);
 
     // Reads every key of an ini file into the table, the authoring default
@@ -445,6 +448,9 @@ public:
 
 private:
     bool ioUsed_ = false;  // IOIni ran: freeing stores the table
+    // The authoring ini held values outside their ranges and the table came
+    // from the archive: storing leaves the designer's files as they are.
+    bool iniRefused_ = false;
     bool Authoring() const;
     // Moves the table to (read) or from the ini, section by section in record
     // order, writing the comments while they have not been written this run.

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "files/QDArc.h"
 #include "input/DILib.h"
 #include "match/clsObject.h"
 #include "platform/Files.h"
 #include "shell/DBTextImport.h"
+#include "shell/DataRanges.h"
 #include "shell/GameArchive.h"
 #include "shell/GameRandom.h"
 #include "shell/GlbConst.h"
@@ -312,6 +314,10 @@ void TSceneCtrl::DBCharDataLoad() {
     DBCharDataImport();
     return;
   }
+  DBCharDataArchive();
+}
+
+void TSceneCtrl::DBCharDataArchive() {
   CheckedArchive a = OpenArchive(kDefTeamArc, "DEFT", 0, 0, 1);
   if (a.halt >= 0) {
     Glb->HaltMsgNo(a.halt);
@@ -433,11 +439,34 @@ bool WriteAuthoringFile(TGlobalSAI* glb, const plat::GamePath& path, const std::
   if (glb) glb->SetInf(kCannotSave + shown, 60);
   return false;
 }
+
+// A CSV source of the authoring build as text, when it is there and every
+// value of its table lies in its range (`check` lists those that do not);
+// otherwise nullopt, and stderr names the file with what is wrong and says
+// that the match plays `table` of the archive instead.
+std::optional<std::string> CheckedSource(
+    const char* rel, const char* table, const char* archive,
+    const std::function<void(const std::string&, DataProblems&)>& check) {
+  const plat::GamePath built = plat::InProgramFolder(archive);
+  auto text = ReadCsvText(rel, std::string("the match plays ") + table + " of " + plat::ResolvePath(built));
+  if (!text) return std::nullopt;
+  DataProblems problems;
+  check(*text, problems);
+  if (problems.empty()) return text;
+  ReportRefusedLooseFile(plat::InProgramFolder(rel), problems, table, built);
+  return std::nullopt;
+}
 }  // namespace
 
 void TSceneCtrl::DBCharDataImport() {
-  auto text = ReadCsvText("data\\DBCharData.csv", "the members stay blank");
-  if (!text) return;
+  auto text = CheckedSource("data\\DBCharData.csv", "the team members", kDefTeamArc,
+                            [](const std::string& t, DataProblems& problems) {
+                              CheckMemberRows(ReadCsvRows(t), problems);
+                            });
+  if (!text) {
+    DBCharDataArchive();
+    return;
+  }
   ImportCharCsv(*text, [](std::string_view n) { return StrToDTNameArr(n); }, AOT->ADTCDt,
                 AOT->ADBPDt);
   SanitizeMembers(*AOT);
@@ -445,23 +474,31 @@ void TSceneCtrl::DBCharDataImport() {
 
 void TSceneCtrl::DBRankDataImport() {
   bool slow = SDt->DBGDt.DBSlow_f != 0;
-  std::memset(AOT->ADBRankDt, 0, sizeof AOT->ADBRankDt);
-  auto text = ReadCsvText(slow ? "data\\DBRankData2.csv" : "data\\DBRankData.csv",
-                          "the rank table stays empty");
-  if (!text) return;
-  ImportRankCsv(*text, AOT->ADBRankDt);
-  const char* name = slow ? "DBRankdata2.sai" : "DBRankdata.sai";
-  WriteAuthoringFile(Glb, plat::InProgramFolder(name), name, AOT->ADBRankDt, sizeof AOT->ADBRankDt);
+  const char* entry = slow ? "DBRankdata2.sai" : "DBRankdata.sai";
+  auto text = CheckedSource(slow ? "data\\DBRankData2.csv" : "data\\DBRankData.csv", "the rank table",
+                            kDBDataArc, [&](const std::string& t, DataProblems& problems) {
+                              ImportRankCsv(t, AOT->ADBRankDt);
+                              CheckRankTable(AOT->ADBRankDt, problems);
+                            });
+  if (!text) {
+    RankAndShotArchive(entry, AOT->ADBRankDt, sizeof AOT->ADBRankDt);
+    return;
+  }
+  WriteAuthoringFile(Glb, plat::InProgramFolder(entry), entry, AOT->ADBRankDt, sizeof AOT->ADBRankDt);
 }
 
 void TSceneCtrl::DBShootDataImport() {
-  std::memset(AOT->ADBShootDt, 0, sizeof AOT->ADBShootDt);
-  auto text = ReadCsvText("data\\DBShootData.csv", "the shot table stays empty");
-  if (!text) {
+  if (!plat::ReadProblem(plat::InProgramFolder("data\\DBShootData.csv")).empty())
     Glb->SetInf("DBShootData\x82\xc8\x82\xa2", 60);  // "DBShootData" missing
+  auto text = CheckedSource("data\\DBShootData.csv", "the shot table", kDBDataArc,
+                            [&](const std::string& t, DataProblems& problems) {
+                              ImportShootCsv(t, AOT->ADBShootDt);
+                              CheckShotTable(AOT->ADBShootDt, problems);
+                            });
+  if (!text) {
+    RankAndShotArchive("DBShootdata.sai", AOT->ADBShootDt, sizeof AOT->ADBShootDt);
     return;
   }
-  ImportShootCsv(*text, AOT->ADBShootDt);
   WriteAuthoringFile(Glb, plat::InProgramFolder("DBShootdata.sai"), "DBShootdata.sai", AOT->ADBShootDt,
                      sizeof AOT->ADBShootDt);
 }

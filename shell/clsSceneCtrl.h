@@ -107,6 +107,10 @@ class TSceneCtrl : public FormScene {
   void LoadFaces();
   void CreateScenes();
   bool RankAndShotArchive(const char* entry, void* dst, size_t size);
+  void DBCharDataArchive();
+  // The authoring build's imports of the CSV sources. A source that is
+  // missing or holds a value outside its range gives way to the table of the
+  // data archive, as the shipped game reads it; stderr says which and why.
   void DBRankDataImport();
   void DBShootDataImport();
   void DBCharDataImport();

@@ -137,9 +137,9 @@ TEST(DataValidator, ColoursFacesHitPointsAndShotNumbersOfMembersAreChecked) {
     t->members[7][1].DBDt.dHP = 0;
     Errors errors;
     ValidateTeams(t->members, errors);
-    EXPECT_TRUE(Mentions(errors, "team 0 member 0: skin colour 40")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "team 2 member 3: dHS 32 names shot row 30")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "team 7 member 1: dHP 0")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "team 0 member 0: SkinCol is 40")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "team 2 member 3: dHS is 32")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "team 7 member 1: dHP is 0")) << Joined(errors);
     EXPECT_EQ(errors.size(), 3u);
 }
 
@@ -158,9 +158,9 @@ TEST(DataValidator, RankShotTuningAndPaletteRulesNameTheirRow) {
     ValidateShots(t->shots, errors);
     ValidatePalettes(t->palettes, errors);
     EXPECT_TRUE(Mentions(errors, "DBRankdata.sai row 3: Spd.DSACC")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "DBRankdata.sai row 2", "catch window")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "DBRankdata.sai row 2: CaT.CaFrm_P is 0")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "shot row 10: Etc0")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "shot row 4: Ani 9")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "shot row 4: Ani is 9")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "shot row 5: the name has characters")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "palette set 6, entry 9")) << Joined(errors);
 

@@ -55,7 +55,7 @@ TEST_F(AuthoringIni, StoreWritesCommentedIniAndRecordThatReadBack) {
         TGlbConst gc(&glb);
         gc.DB.DBNAIYA.IPOSITV = 11;
         gc.DB.DBGAIYA.OPOSITV = 22;
-        gc.DB.DBDAM.XWALLABSDX = -7;
+        gc.DB.DBDAM.XWALLABSDX = 7;
         gc.DB.DBDBG.CPUNOCATCH_F = 1;
     }  // freeing stores the table
     std::string ini = Read("data/db.ini");
@@ -82,7 +82,7 @@ TEST_F(AuthoringIni, StoreWritesCommentedIniAndRecordThatReadBack) {
     TGlbConst back(&glb);
     EXPECT_EQ(back.DB.DBNAIYA.IPOSITV, 11);
     EXPECT_EQ(back.DB.DBGAIYA.OPOSITV, 22);
-    EXPECT_EQ(back.DB.DBDAM.XWALLABSDX, -7);
+    EXPECT_EQ(back.DB.DBDAM.XWALLABSDX, 7);
     EXPECT_EQ(back.DB.DBB.XWALLABSDX, 50);
     EXPECT_EQ(back.DB.DBDBG.CPUNOCATCH_F, 1);  // the authoring build keeps its switches
     EXPECT_EQ(std::memcmp(record->data(), &back.DB, 556), 0);
@@ -93,7 +93,7 @@ TEST_F(AuthoringIni, SlowRuleUsesItsOwnFilesAndCommentsAreWrittenOnce) {
         TGlbConst gc(&glb);
         gc.IOIni(true, true);
         EXPECT_TRUE(gc.Slow_f);
-        gc.DB.DBJP.GRV = 5;
+        gc.DB.DBJP.GRV = 7;
     }
     EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "db2.ini"));
     EXPECT_TRUE(std::filesystem::exists(dir_ / "dbini2.sai"));
@@ -101,7 +101,7 @@ TEST_F(AuthoringIni, SlowRuleUsesItsOwnFilesAndCommentsAreWrittenOnce) {
     {
         TGlbConst gc(&glb, false);
         gc.IOIni(true, true);
-        EXPECT_EQ(gc.DB.DBJP.GRV, 5);
+        EXPECT_EQ(gc.DB.DBJP.GRV, 7);
         gc.IOIni(false, true);
         gc.IOIni(false, true);
     }

@@ -609,8 +609,8 @@ TEST_F(SaveTest, ShortDamagedOrMissingSlotsAreRefusedAndChangeNothing) {
 // A save slot or table that cannot be written is named on stderr and on the
 // info line; the game goes on.
 TEST_F(SaveTest, AFailedSaveIsReportedAndTheGameGoesOn) {
-  const std::string rank = "1,2,x\n";
-  Write("data/DBRankData.csv", std::vector<uint8_t>(rank.begin(), rank.end()));
+  std::ifstream shipped(std::string(QORV_SOURCE_DIR) + "/assets/DBRankData.csv", std::ios::binary);
+  Write("data/DBRankData.csv", {std::istreambuf_iterator<char>(shipped), {}});
   fs::create_directories(dir / "DBRankdata.sai");  // a folder where the table should go
   testing::internal::CaptureStderr();
   SC->DBRankDataLoad();
@@ -627,33 +627,35 @@ TEST_F(SaveTest, AFailedSaveIsReportedAndTheGameGoesOn) {
   EXPECT_NE(Glb.InfMsg().find(" : #"), std::string::npos);
 }
 
-TEST_F(SceneCtrlTest, AuthoringTablesAreBoundedToTheirRowsAndFields) {
+// A CSV source with a value outside its range is named on stderr in the data
+// build's words, and the match plays the archive's table instead.
+TEST_F(SceneCtrlTest, AuthoringTablesOutsideTheirRangesGiveWayToTheArchive) {
+  WriteData();
   Build();
   Glb.Flags.Debug_f = true;  // the loaders read the CSV sources
   std::string rank = "// rank rows\n";
   for (int r = 0; r < 12; ++r) rank += std::to_string(r + 1) + ",2,x\r\n";
   std::string shot = "ABCDEFGHIJKLMN,5,6\n";
-  std::string chars = "AB,3,40,4,300,-2,1,1,1,1,1,1,1,1,30,2\n";
+  std::string chars = "AB,3,40,4,300,-2,1,1,1,1,1,1,1,1,30,2,0,0\n";
   for (auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
            {"data/DBRankData.csv", rank}, {"data/DBShootData.csv", shot},
            {"data/DBCharData.csv", chars}})
     Write(name, std::vector<uint8_t>(text.begin(), text.end()));
+  testing::internal::CaptureStderr();
   SC->DBRankDataLoad();
-  EXPECT_EQ(AOT().ADBRankDt[8].BP.Lv, 9);
-  EXPECT_EQ(AOT().ADBRankDt[0].BP.Sp, 2);
-  EXPECT_EQ(AOT().ADBRankDt[0].BP.FlySp, 0);
-  EXPECT_EQ(plat::ReadFile(plat::GamePath(dir.string(), "DBRankdata.sai"))->size(), 3204u);
   SC->DBShootDataLoad();
-  EXPECT_EQ(std::string(AOT().ADBShootDt[0].Name, 10), "ABCDEFGHIJ");
-  EXPECT_EQ(AOT().ADBShootDt[0].Pow, 5);
   SC->DBCharDataLoad();
-  const DCDDBallDt& d = AOT().ADBPDt[0][0];
-  EXPECT_EQ(AOT().ADTCDt[0][0].Looks.DBFaceNo, 3);
-  EXPECT_EQ(AOT().ADTCDt[0][0].Looks.SkinCol, 0);  // 40 names no colour set
-  EXPECT_EQ(d.dHP, 300 & 0xFF);                     // byte fields keep the low 8 bits
-  EXPECT_EQ(d.dBP, 254);
-  EXPECT_EQ(d.dHS, 0);  // 30 names no shot
-  EXPECT_EQ(d.dJHS, 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  for (const char* line : {"DBRankData.csv: row 0: Spd.DSX is 0; it must be 16..",
+                           "DBRankData.csv: not used; the match plays the rank table of ",
+                           "DBShootData.csv: row 1: Pow is 0; it must be 1..",
+                           "DBCharData.csv: 1 member rows; the game needs 168",
+                           "DBCharData.csv: team 0 member 0: SkinCol is 40; it must be 0..31"})
+    EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(AOT().ADBRankDt)[5], 5);  // the archive's bytes
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(AOT().ADBShootDt)[20], 60);
+  EXPECT_EQ(AOT().ADTCDt[0][5].Name[0], 5);
+  EXPECT_FALSE(fs::exists(dir / "DBRankdata.sai"));  // nothing of a refused source is written
   fs::remove(dir / "data/DBShootData.csv");
   SC->DBShootDataLoad();
   EXPECT_FALSE(Glb.InfMsg().empty());

@@ -5,6 +5,7 @@
 
 #include "files/QDArc.h"
 #include "platform/Files.h"
+#include "shell/DataRanges.h"
 #include "shell/GlbConst.h"
 #include "shell/zimraLib.h"
 
@@ -47,10 +48,10 @@ void ReadTeams(const std::string& text, const GameHooks& hooks, GameTables& t, E
     DTCharData members[DBTEAMS][DBMEMBERS] = {};
     DCDDBallDt abilities[DBTEAMS][DBMEMBERS] = {};
     const int n = ImportCharCsv(text, hooks.toNameCodes, members, abilities);
-    if (n != DBTEAMS * DBMEMBERS)
-        errors.push_back("DBCharData.csv: " + std::to_string(n) + " member rows, the game needs " +
-                         std::to_string(DBTEAMS * DBMEMBERS));
     const auto rows = ReadCsvRows(text);
+    Errors problems;
+    CheckMemberRows(rows, problems);
+    for (const std::string& p : problems) errors.push_back("DBCharData.csv: " + p);
     for (int i = 0; i < n; ++i) {
         const int team = i / DBMEMBERS, m = i % DBMEMBERS;
         const DBCsvRow& row = rows[i];
@@ -74,9 +75,7 @@ void ReadTeams(const std::string& text, const GameHooks& hooks, GameTables& t, E
                 errors.push_back(who + ": the name in column " + std::to_string(col + 1) +
                                  " has characters the name code table lacks, or more than 8");
         }
-        const int eye = CsvInt(row[cceEyeCol]);
-        if (eye < 0 || eye > 255) errors.push_back(who + ": eye colour is not a byte");
-        c.Looks.EyeCol = uint8_t(eye);
+        c.Looks.EyeCol = uint8_t(CsvInt(row[cceEyeCol]));  // its range is checked above
         c.Looks.FaceNo = c.Looks.DBFaceNo;
         c.DBDt = abilities[team][m];
     }

@@ -1,5 +1,6 @@
 #include "tools/databuild/DataValidator.h"
 
+#include "shell/DataRanges.h"
 #include "shell/GlbConst.h"
 #include "tools/art/ArtLayout.h"
 #include "tools/art/Pictures.h"
@@ -23,24 +24,6 @@ CstDB Tuning(const std::vector<uint8_t>& cst) {
     CstDB db{};
     std::memcpy(&db, cst.data(), std::min(cst.size(), sizeof(db)));
     return db;
-}
-
-// Fields the match divides by, or that must pull things down or move them on.
-std::vector<std::pair<const char*, int32_t>> PositiveFields(const CstDB& d) {
-    const DBPASSRec& p = d.DBPASS;
-    return {{"DBJP.GRV", d.DBJP.GRV},           {"DBJP.BY", d.DBJP.BY},
-            {"DBJP.DBY", d.DBJP.DBY},           {"DBB.BWGRV", d.DBB.BWGRV},
-            {"DBDAM.FLYGRV", d.DBDAM.FLYGRV},   {"DBNAIYA.POSITV", d.DBNAIYA.IPOSITV},
-            {"DBNAIYA.DSACCITV", d.DBNAIYA.DSACCITV}, {"DBGAIYA.POSITV", d.DBGAIYA.OPOSITV},
-            {"DBPASS.PAGRV", p.PAGRV},          {"DBPASS.PAGRV23", p.PAGRV23},
-            {"DBPASS.PAGRV14", p.PAGRV14},      {"DBPASS.PAGRV11", p.PAGRV11},
-            {"DBPASS.PASPD", p.PASPD},          {"DBPASS.PASPD23", p.PASPD23},
-            {"DBPASS.PASPD14", p.PASPD14},      {"DBPASS.PASPD11", p.PASPD11},
-            {"DBPASS.JPAGRV", p.JPAGRV},        {"DBPASS.JPAGRV23", p.JPAGRV23},
-            {"DBPASS.JPAGRV14", p.JPAGRV14},    {"DBPASS.JPAGRV11", p.JPAGRV11},
-            {"DBPASS.JPASPD", p.JPASPD},        {"DBPASS.JPASPD23", p.JPASPD23},
-            {"DBPASS.JPASPD14", p.JPASPD14},    {"DBPASS.JPASPD11", p.JPASPD11},
-            {"DBETC.FCTOSAIMAG", d.DBETC.FCTOSAIMAG}};
 }
 
 // ---------------------------------------------------------------- motions
@@ -344,8 +327,9 @@ void ValidateTuning(const std::vector<uint8_t>& cst, const char* name, Errors& e
                          " bytes, not 556");
         return;
     }
-    for (auto [key, v] : PositiveFields(Tuning(cst)))
-        if (v <= 0) errors.push_back(std::string(name) + ": " + key + " is " + S(v) + "; it must be above 0");
+    Errors problems;
+    CheckTuningRanges(Tuning(cst), problems);
+    for (const std::string& p : problems) errors.push_back(std::string(name) + ": " + p);
 }
 
 void ValidateMotions(const GameTables& t, Errors& errors) {
@@ -392,95 +376,30 @@ void ValidateMotions(const GameTables& t, Errors& errors) {
 }
 
 void ValidateRank(const DBRankData (&rank)[DBRANK_ROWS], const char* name, Errors& errors) {
-    auto need = [&](int row, const char* field, int v, int least) {
-        if (v < least)
-            errors.push_back(std::string(name) + " row " + S(row) + ": " + field + " is " + S(v) +
-                             "; it must be at least " + S(least));
-    };
-    for (int r = 0; r < DBRANK_ROWS; ++r) {
-        const DBRankData& d = rank[r];
-        if (r >= 1) need(r, "BP.Sp", d.BP.Sp, 1);
-        const DBSpdData& s = d.Spd;
-        need(r, "Spd.WkX", s.WkX, 1);
-        need(r, "Spd.WkZ", s.WkZ, 1);
-        need(r, "Spd.WkNX", s.WkNX, 1);
-        need(r, "Spd.WkNZ", s.WkNZ, 1);
-        need(r, "Spd.DSX", s.DSX, 1);
-        need(r, "Spd.DSNX", s.DSNX, 1);
-        need(r, "Spd.DSNZ", s.DSNZ, 1);
-        need(r, "Spd.DSACC", s.DSACC, 1);
-        need(r, "Spd.DSMAXACC", s.DSMAXACC, 0);
-        need(r, "Spd.DSFric", s.DSFric, 1);
-        need(r, "Spd.JPCrFrm", s.JPCrFrm, 1);
-        const DBCaTData& c = d.CaT;
-        const int windows[] = {c.CaFrm_HS, c.CaFrm_A, c.CaFrm_B, c.CaFrm_C, c.CaFrm_D, c.CaFrm_E,
-                               c.CaFrm_F, c.CaFrm_G, c.CaFrm_P, c.MinCaFrm, c.EZCaFrm_HS, c.EZCaFrm_A,
-                               c.EZCaFrm_B, c.EZCaFrm_C, c.EZCaFrm_D, c.EZCaFrm_E, c.EZCaFrm_F,
-                               c.EZCaFrm_G, c.EZCaFrm_P, c.EZMinCaFrm};
-        for (int w : windows) need(r, "a CaT catch window", w, 1);
-        need(r, "Taf.DamPer", d.Taf.DamPer, 1);
-        need(r, "Gut.RevFrm", d.Gut.RevFrm, 1);
-        need(r, "Pos.XLX", d.Pos.XLX, 1);
-        need(r, "Pos.ZLZ", d.Pos.ZLZ, 1);
-    }
-    // Shot levels: the power a shot needs rises with the level.
-    for (int r = 2; r <= 6; ++r)
-        if (rank[r].BP.Lv < rank[r - 1].BP.Lv)
-            errors.push_back(std::string(name) + " row " + S(r) + ": BP.Lv " + S(rank[r].BP.Lv) +
-                             " is below row " + S(r - 1) + "'s " + S(rank[r - 1].BP.Lv));
-    // A better ability row is never slower.
-    for (int r = 1; r <= 6; ++r)
-        if (rank[r].Spd.WkX < rank[r - 1].Spd.WkX || rank[r].Spd.DSX < rank[r - 1].Spd.DSX)
-            errors.push_back(std::string(name) + " row " + S(r) + ": walk or dash speed below row " +
-                             S(r - 1) + "'s");
+    Errors problems;
+    CheckRankTable(rank, problems);
+    for (const std::string& p : problems) errors.push_back(std::string(name) + " " + p);
 }
 
 void ValidateShots(const DBShootData (&shots)[DBSHOOT_COUNT], Errors& errors) {
-    // Path parameters that are periods, divisors or speeds of each special path.
-    struct EtcNeed {
-        int row;
-        std::initializer_list<int> etc;
-    };
-    const EtcNeed kEtc[] = {{1, {1, 2, 3}}, {3, {0, 1}}, {4, {2, 3}}, {6, {0}},  {9, {4, 5}},
-                            {10, {0}},     {11, {0}},    {13, {0}},   {14, {0}}, {16, {0}},
-                            {17, {0, 1}},  {19, {2}}};
     for (int r = 0; r < DBSHOOT_COUNT; ++r) {
         const DBShootData& s = shots[r];
         const std::string who = "shot row " + S(r);
         if (s.Name[0] == 0) errors.push_back(who + ": no name");
         else if (!FontDrawsText(std::string_view(s.Name, strnlen(s.Name, sizeof(s.Name)))))
             errors.push_back(who + ": the name has characters the bitmap font cannot show");
-        if (s.Pow <= 0) errors.push_back(who + ": Pow must be above 0");
-        if (s.Spd <= 0) errors.push_back(who + ": Spd must be above 0");
-        if (s.Ani < 0 || s.Ani > 8) errors.push_back(who + ": Ani " + S(s.Ani) + " is not 0..8");
     }
-    for (const EtcNeed& n : kEtc)
-        for (int e : n.etc)
-            if (shots[n.row].Etc[e] <= 0)
-                errors.push_back("shot row " + S(n.row) + ": Etc" + S(e) + " is " +
-                                 S(shots[n.row].Etc[e]) + "; its path needs it above 0");
+    Errors problems;
+    CheckShotTable(shots, problems);
+    for (const std::string& p : problems) errors.push_back("shot " + p);
 }
 
 void ValidateTeams(const DTCharData (&members)[DBTEAMS][DBMEMBERS], Errors& errors) {
     for (int t = 0; t < DBTEAMS; ++t)
         for (int m = 0; m < DBMEMBERS; ++m) {
             const DTCharData& c = members[t][m];
-            const std::string who = "team " + S(t) + " member " + S(m);
-            if (c.Name[0] == 0) errors.push_back(who + ": no name");
-            const std::pair<const char*, int> colours[] = {
-                {"skin", c.Looks.SkinCol}, {"hair", c.Looks.HairCol}, {"eye", c.Looks.EyeCol}};
-            for (auto [what, v] : colours)
-                if (v >= kPalSets)
-                    errors.push_back(who + ": " + what + " colour " + S(v) + " is not a palette set (0..31)");
-            const DCDDBallDt& d = c.DBDt;
-            if (d.dHP < 1 || d.dHP > 64)
-                errors.push_back(who + ": dHP " + S(d.dHP) + " is not 1..64");
-            const std::pair<const char*, int> specials[] = {
-                {"dJHS", d.dJHS}, {"dHS", d.dHS}, {"dSHS1", d.dSHS1}, {"dSHS2", d.dSHS2}};
-            for (auto [what, v] : specials)
-                if (v >= DBSHOOT_COUNT + 2)
-                    errors.push_back(who + ": " + what + " " + S(v) + " names shot row " + S(v - 2) +
-                                     ", past the table (0..20)");
+            if (c.Name[0] == 0) errors.push_back("team " + S(t) + " member " + S(m) + ": no name");
+            CheckMemberRecord(c, t, m, errors);
         }
 }
 
@@ -501,11 +420,12 @@ void ValidatePalettes(const PaletteSets& pal, Errors& errors) {
 
 Errors Validate(const GameTables& t) {
     Errors errors;
-    ValidateTuning(t.tuning[0], "dbini.sai", errors);
-    ValidateTuning(t.tuning[1], "dbini2.sai", errors);
+    // Named by the sources a designer edits.
+    ValidateTuning(t.tuning[0], "db.ini", errors);
+    ValidateTuning(t.tuning[1], "db2.ini", errors);
     ValidateMotions(t, errors);
-    ValidateRank(t.rank[0], "DBRankdata.sai", errors);
-    ValidateRank(t.rank[1], "DBRankdata2.sai", errors);
+    ValidateRank(t.rank[0], "DBRankData.csv", errors);
+    ValidateRank(t.rank[1], "DBRankData2.csv", errors);
     ValidateShots(t.shots, errors);
     ValidateTeams(t.members, errors);
     ValidatePalettes(t.palettes, errors);

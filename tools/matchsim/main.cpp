@@ -33,6 +33,9 @@ const char* const kUsage =
     "  --teams A B    play teams A and B (0..23) instead of the seed's\n"
     "  --level L      play level L (0 easy, 1 normal, 2 hard) instead of the seed's\n"
     "  --data DIR     game folder holding data/ (default: the one this build lays out)\n"
+    "  --authoring    read the tuning ini and CSV sources in data/ as the authoring build\n"
+    "                 does, checked against their ranges, in place of the archives' tables\n"
+    "  --slow         play the slow rule (db2.ini, DBRankData2.csv)\n"
     "  --help         this text\n"
     "Exits with 1 when a match passes the cap, 2 on a bad option or missing data,\n"
     "3 when its output cannot be written.\n";
@@ -46,6 +49,8 @@ struct Options {
     int team[2] = {-1, -1};
     int level = -1;
     std::string data = QORV_GAME_FOLDER;
+    bool authoring = false;
+    bool slow = false;
 };
 
 // A whole decimal number within lo..hi, or false.
@@ -78,6 +83,10 @@ bool ParseOptions(int argc, char** argv, Options& o, bool& help) {
             o.team[0] = int(v), o.team[1] = int(w), i += 2;
         } else if (a == "--level" && left >= 1 && Number(argv[i + 1], 0, 2, v)) {
             o.level = int(v), ++i;
+        } else if (a == "--authoring") {
+            o.authoring = true;
+        } else if (a == "--slow") {
+            o.slow = true;
         } else if (a == "--data" && left >= 1) {
             o.data = argv[++i];
             if (!o.data.empty() && o.data.back() != '/') o.data += '/';
@@ -114,7 +123,7 @@ int main(int argc, char** argv) {
     }
     HeadlessGame game;
     std::string why;
-    if (!game.Load(o.data, why)) {
+    if (!game.Load(o.data, why, o.authoring, o.slow)) {
         std::fprintf(stderr, "qorv_matchsim: cannot load the game data of %s: %s\n",
                      o.data.c_str(), why.c_str());
         return 2;

@@ -1,0 +1,434 @@
+#include "shell/DataRanges.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "shell/GlbConst.h"
+
+namespace {
+
+// ---------------------------------------------------------------- the ranges
+
+// Tuning table, in record order.
+const DataRange kTuning[] = {
+    {"DBJP.GRV", 6, 36},  // a jump must come down; a computer throws before it does
+    {"DBJP.BY", 170, 1680},
+    {"DBJP.DBY", 190, 1840},
+    {"DBJP.BX", 0, 128},  // BX..BZ2: the rank table's jump speeds are the ones played
+    {"DBJP.BX2", 0, 112},
+    {"DBJP.DBX", 0, 480},
+    {"DBJP.BZ", 0, 72},
+    {"DBJP.BZ2", 0, 64},
+    {"DBJP.JUMPCSLTIME", 0, 36},
+    {"DBJP.NOTKEYH", 0, 32},
+    {"DBB.BWGRV", 8, 96},  // below 8 a loose ball falls by nothing a step
+    {"DBB.ATARIW", 2, 32},  // the boxes must let a player standing by a ball reach it
+    {"DBB.ATARIH", 4, 64},
+    {"DBB.ATARID", 8, 64},
+    {"DBB.ZATARIW", 2, 32},
+    {"DBB.ZATARIH", 4, 64},
+    {"DBB.ZATARID", 8, 32},
+    {"DBB.FREEATARIW", 4, 64},
+    {"DBB.FREEATARIH", 4, 64},
+    {"DBB.FREEATARID", 8, 64},
+    {"DBB.XWALLABSDX", 0, 100},  // a wall never adds speed
+    {"DBB.XWALLABSDZ", 0, 100},
+    {"DBB.ZWALLABSDX", 0, 100},
+    {"DBB.ZWALLABSDZ", 0, 100},
+    {"DBB.BWABSDX", 0, 100},
+    {"DBB.BWABSDY", 0, 240},
+    {"DBB.BWABSDZ", 0, 100},
+    {"DBB.BWENDDY", 0, 400},
+    {"DBB.BWMAXDY", 100, 800},
+    {"DBB.BWMINDYPERDX", 0, 400},
+    {"DBDAM.FLYGRV", 3, 40},
+    {"DBDAM.DEFKURAIX", -14, -2},  // the default hurt box stays over the body
+    {"DBDAM.DEFKURAIY", -3, 12},
+    {"DBDAM.DEFKURAIW", 12, 64},
+    {"DBDAM.DEFKURAIH", 21, 96},  // level shots must meet a standing player
+    {"DBDAM.DEFKURAID", 0, 64},
+    {"DBDAM.XWALLABSDX", 0, 100},
+    {"DBDAM.XWALLABSDZ", 0, 100},
+    {"DBDAM.ZWALLABSDX", 0, 100},
+    {"DBDAM.ZWALLABSDZ", 0, 100},
+    {"DBDAM.ROLLSPD", 0, 128},
+    {"DBDAM.WALLBOUNDDY", 0, 800},
+    {"DBDAM.FLYSPDPER", 25, 400},  // 0 would hold a knocked-back player in the air
+    {"DBNAIYA.POSITV", 1, 240},
+    {"DBNAIYA.YOKEW", 0, 80},
+    {"DBNAIYA.YOKED", 0, 64},
+    {"DBNAIYA.JPYOKEW", 0, 160},
+    {"DBNAIYA.JPYOKED", 0, 128},
+    {"DBNAIYA.JPYOKELANDX", 0, 128},
+    {"DBNAIYA.JPYOKELANDZ", 0, 128},
+    {"DBNAIYA.SHCOVERJPW", 0, 160},
+    {"DBNAIYA.SHCOVERJPD", 0, 128},
+    {"DBNAIYA.NONEDGY", 0, 96},
+    {"DBNAIYA.JUMPDGY", 0, 64},
+    {"DBNAIYA.ECYOKERMT", 0, 120},
+    {"DBNAIYA.MOVCTRLTIME", 0, 240},
+    {"DBNAIYA.DSACCITV", 1, 8},
+    {"DBGAIYA.POSITV", 1, 240},
+    {"DBSHOOT.JNSFRM", 0, 120},
+    {"DBSHOOT.JNSFRM2", 0, 12},
+    {"DBSHOOT.DJNSFRM", 0, 96},
+    {"DBSHOOT.DJNSFRM2", 0, 12},
+    {"DBSHOOT.JNNSFRM", 0, 100},
+    {"DBSHOOT.JNNSFRM2", 0, 4},
+    {"DBSHOOT.DHSSTP", 0, 28},
+    {"DBSHOOT.DHSSTP2", 0, 8},
+    {"DBSHOOT.EZDHSSTP", 0, 12},
+    {"DBSHOOT.EZDHSSTP2", 0, 256},
+    {"DBSHOOT.DJHSFRM", 31, 33},  // holds the jump shots' release (air step 33, see DBMotionData.txt)
+    {"DBSHOOT.DJHSFRM2", 2, 12},
+    {"DBSHOOT.EZDJHSFRM", 0, 96},
+    {"DBSHOOT.EZDJHSFRM2", 0, 96},
+    {"DBSHOOT.SRATE", 12, 100},
+    {"DBSHOOT.JSRATE", 25, 200},
+    {"DBSHOOT.DSRATE", 36, 300},
+    {"DBSHOOT.DJSRATE", 50, 400},
+    {"DBSHOOT.NSRATE", 1, 8},
+    {"DBSHOOT.NNSRATE", 1, 12},
+    {"DBSHOOT.CRVLAG", 0, 40},
+    {"DBSHOOT.NOTAGAGL", 0, 90},
+    {"DBSHOOT.NOTAGJSAGLY", 0, 80},
+    {"DBSHOOT.LIMITAGLX", 0, 240},
+    {"DBSHOOT.LIMITAGLZ", 0, 400},
+    {"DBSHOOT.THROUGHTIME", 0, 16},  // longer lets a shot fly through everybody
+    {"DBSHOOT.SHOOTMAG", 40, 200},  // faster shots step past the hurt boxes
+    {"DBSHOOT.FLYTAGY", 0, 256},
+    {"DBPASS.PAGRV", 8, 120},
+    {"DBPASS.PAGRV23", 8, 120},
+    {"DBPASS.PAGRV14", 8, 120},
+    {"DBPASS.PAGRV11", 8, 120},
+    {"DBPASS.PASPD", 32, 256},
+    {"DBPASS.PASPD23", 24, 192},
+    {"DBPASS.PASPD14", 24, 192},
+    {"DBPASS.PASPD11", 24, 192},
+    {"DBPASS.JPAGRV", 8, 120},
+    {"DBPASS.JPAGRV23", 8, 120},
+    {"DBPASS.JPAGRV14", 8, 120},
+    {"DBPASS.JPAGRV11", 8, 120},
+    {"DBPASS.JPASPD", 32, 256},
+    {"DBPASS.JPASPD23", 24, 192},
+    {"DBPASS.JPASPD14", 24, 192},
+    {"DBPASS.JPASPD11", 24, 192},
+    {"DBPASS.PACAJPTIME", 0, 96},
+    {"DBPASS.PACANOJPY", 0, 160},
+    {"DBPASS.PATAGY", 0, 64},
+    {"DBPASS.JPATAGY", 0, 64},
+    {"DBPASS.THROUGHTIME", 0, 32},
+    {"DBPASS.PASSMAG", 40, 200},  // PASSMAG: not read by the match
+    {"DBFRIC.SHFRIC", 0, 12},
+    {"DBFRIC.PAFRIC", 0, 12},
+    {"DBETC.FCTOSAIMAG", 160, 640},  // scales every speed: above 100 BWGRV a loose ball stops falling
+    {"DBETC.DEBUGNUM", 0, 100},
+    {"DBLAYOUT_1.BASEX", 0, 448},
+    {"DBLAYOUT_1.BASEY", 0, 224},
+    {"DBLAYOUT_1.DISTX", 0, 256},
+    {"DBLAYOUT_1.DISTY", 0, 112},
+    {"DBLAYOUT_1.DISTX2", 0, 320},
+    {"DBLAYOUT_1.NAME_BX", -64, 64},
+    {"DBLAYOUT_1.NAME_BY", -32, 32},
+    {"DBLAYOUT_1.FACE_BX", -64, 64},
+    {"DBLAYOUT_1.FACE_BY", -32, 32},
+    {"DBLAYOUT_1.HPBAR_BX", -64, 64},
+    {"DBLAYOUT_1.HPBAR_BY", -32, 32},
+    {"DBDBG.ALLHS_F", 0, 1},  // switches: any value but 0 is on (the shipped game turns them off)
+    {"DBDBG.CPUNOCATCH_F", 0, 1},
+    {"DBDBG.CPUALLCATCH_F", 0, 1},
+    {"DBDBG.NODAMAGE_F", 0, 1},
+    {"DBCPU.PASSRATIO", 0, 40},  // a side that only passes never throws
+    {"DBCPU.JPRATIO", 0, 100},
+    {"DBCPU.JSH_HSTIMING", 0, 100},
+    {"DBCPU.JSH_QCTIMING", 0, 100},
+    {"DBCPU.JSH_SLTIMING", 0, 100},
+    {"DBCPU.EASY_CATCH", 11, 88},
+    {"DBCPU.NML_CATCH", 9, 72},
+    {"DBCPU.HARD_CATCH", 8, 60},
+    {"DBCPU.ACTWAIT", 0, 40},
+    {"DBCPU.ACTWAITG", 0, 40},
+};
+
+// Rank table, the 89 integers of a row in record order.
+const DataRange kRank[] = {
+    {"BP.Lv", 0, 80},
+    {"BP.Sp", 50, 450},  // faster shots step past the hurt boxes; row 0 is the pass row
+    {"BP.FlySp", 0, 360},
+    {"BP.FlyAg", 0, 90},
+    {"BP.RefSp", 0, 280},
+    {"BP.RefAg", 0, 90},
+    {"BP.BwSp", 0, 260},
+    {"BP.SlpSp", 0, 160},
+    {"BP.SlpSpGuts", 0, 120},
+    {"BP.StDecFrm", 0, 24},
+    {"BP.DsDecFrm", 0, 24},
+    {"BP.JpDecFrm", 0, 24},
+    {"BP.DJDecFrm", 0, 24},
+    {"Crv.Crv", 0, 56},
+    {"Crv.CrvY", 0, 280},
+    {"Crv.NCrv", 0, 28},
+    {"Crv.NCrvY", 0, 140},
+    {"Spd.DSX", 16, 120},  // a faster dash slides past the ball and back again
+    {"Spd.DSNX", 16, 200},
+    {"Spd.DSNZ", 8, 160},
+    {"Spd.DSACC", 1, 12},
+    {"Spd.DSMAXACC", 0, 104},
+    {"Spd.WkX", 8, 180},
+    {"Spd.WkZ", 8, 60},  // a step of 200 steps over the outfield's return band
+    {"Spd.WkNX", 8, 180},
+    {"Spd.WkNZ", 8, 180},
+    {"Spd.DSJPX", 0, 640},
+    {"Spd.WkJPX", 0, 512},
+    {"Spd.WkJPZ", 0, 384},
+    {"Spd.WkJPNX", 0, 424},
+    {"Spd.WkJPNZ", 0, 312},
+    {"Spd.JPCrFrm", 1, 40},
+    {"Spd.DSFric", 4, 56},
+    {"Spd.DgRes", 0, 56},
+    {"Spd.JDgRes", 0, 64},
+    {"Spd.PaWaitPos", 0, 150},  // the pass-wait point stays in the infield
+    {"CaT.CaFrm_HS", 1, 39},  // catch windows: shorter than the catching frame (40 steps)
+    {"CaT.CaFrm_A", 1, 39},
+    {"CaT.CaFrm_B", 1, 39},
+    {"CaT.CaFrm_C", 1, 39},
+    {"CaT.CaFrm_D", 1, 39},
+    {"CaT.CaFrm_E", 1, 39},
+    {"CaT.CaFrm_F", 1, 39},
+    {"CaT.CaFrm_G", 1, 39},
+    {"CaT.CaFrm_P", 1, 39},
+    {"CaT.MinCaFrm", 1, 20},
+    {"CaT.NextCaFrm", 0, 120},
+    {"CaT.EZCaFrm_HS", 1, 39},
+    {"CaT.EZCaFrm_A", 1, 39},
+    {"CaT.EZCaFrm_B", 1, 39},
+    {"CaT.EZCaFrm_C", 1, 39},
+    {"CaT.EZCaFrm_D", 1, 39},
+    {"CaT.EZCaFrm_E", 1, 39},
+    {"CaT.EZCaFrm_F", 1, 39},
+    {"CaT.EZCaFrm_G", 1, 39},
+    {"CaT.EZCaFrm_P", 1, 39},
+    {"CaT.EZMinCaFrm", 1, 28},
+    {"CaT.EZNextCaFrm", 0, 96},
+    {"CaT.StStop", 0, 32},
+    {"CaT.DsStop", 0, 32},
+    {"CaT.JpStop", 0, 32},
+    {"CaT.DJStop", 0, 32},
+    {"Taf.DamPer", 40, 520},
+    {"Gut.RevFrm", 1, 360},
+    {"Gut.RollNum", 0, 16},
+    {"Gut.Breath16", 0, 16},
+    {"Gut.Breath12", 0, 16},
+    {"Gut.Breath8", 0, 16},
+    {"Gut.Breath4", 0, 16},
+    {"Gut.BreathRev", 0, 160},
+    {"Gut.ARevHP", 8, 48},  // below the hit points of most members
+    {"Gut.ARevFrm_HS", 0, 96},
+    {"Gut.ARevFrm_A", 0, 96},
+    {"Gut.ARevFrm_B", 0, 96},
+    {"Gut.ARevFrm_C", 0, 96},
+    {"Gut.ARevFrm_D", 0, 96},
+    {"Gut.ARevFrm_E", 0, 96},
+    {"Gut.ARevFrm_F", 0, 96},
+    {"Gut.ARevFrm_G", 0, 96},
+    {"Gut.ARevFrm_P", 0, 96},
+    {"Gut.ARevStop", 0, 40},
+    {"Pos.XLX", 1, 140},
+    {"Pos.XLX2", 0, 100},
+    {"Pos.XLZ2", 0, 100},
+    {"Pos.ZLZ", 1, 57},  // keeps the formation inside the court
+    {"Pos.ZLZ2", 0, 80},
+    {"Pos.ZLX2", 0, 100},
+    {"Mnr.STEAL_W", 0, 48},  // the claim of outfield 6 stays near his line
+    {"Mnr.STEAL_D", 0, 32},
+};
+static_assert(std::size(kRank) * sizeof(int32_t) == sizeof(DBRankData));
+// Row 0 of BP is the pass row: a pass has no shot speed, so its BP.Sp is never
+// read and ships as 0.
+constexpr size_t kRankSp = offsetof(DBRankData, BP.Sp) / sizeof(int32_t);
+constexpr DataRange kPassRowSp{"BP.Sp", 0, 450};
+
+// Special shots: the sixteen integers after the name, alike for every row.
+const DataRange kShot[] = {
+    {"Pow", 1, 120},     {"Spd", 60, 720},    {"SlpSp", 0, 160},   {"FlySp", 0, 520},
+    {"FlyAgl", 0, 90},   {"BwSp", 0, 480},    {"RCrv", 0, 6},      {"StDecFrm", 0, 16},
+    {"DsDecFrm", 0, 20}, {"JpDecFrm", 0, 20}, {"DJDecFrm", 0, 24}, {"Crv_f", 0, 1},
+    {"Ani", 0, 8},       {"Hmng_f", 0, 1},    {"Pierce_f", 0, 1},  {"Round_f", 0, 1},
+};
+
+// Etc0..Etc7 of each row, as its flight path reads them; a value no path
+// reads only has to stay a plain number.
+struct EtcRange {
+    int32_t lo, hi;
+};
+constexpr EtcRange kFree{-1000, 1000};
+const EtcRange kEtc[DBSHOOT_COUNT][8] = {
+    {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 0 straight
+    // 1 climbs, then dives: climb %, aim speed, final speed, dive, rebound after a hit
+    {{0, 50}, {45, 720}, {15, 240}, {10, 160}, {0, 600}, kFree, kFree, kFree},
+    {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 2 homes in at Spd
+    // 3 skims, then rises: rise step, rise speed, carry speed, descent cap
+    {{0, 120}, {1, 48}, {0, 80}, {0, 400}, kFree, kFree, kFree, kFree},
+    // 4 stops, then re-aims: depth offset px, stop step, stop length, re-aim speed
+    {{0, 64}, {1, 56}, {1, 48}, {100, 720}, kFree, kFree, kFree, kFree},
+    {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 5
+    // 6 vanishes: vanish step, speed %
+    {{0, 48}, {50, 250}, kFree, kFree, kFree, kFree, kFree, kFree},
+    {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 7 pierces
+    {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 8
+    // 9 dives and skims: speed-up % a step, steps, dive, flattening, least descent,
+    // period, skim height px
+    {{0, 8}, {0, 60}, {0, 160}, {0, 16}, {1, 40}, {1, 16}, {0, 16}, kFree},
+    {{1, 48}, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 10 swings back: period
+    {{1, 24}, {0, 240}, kFree, kFree, kFree, kFree, kFree, kFree},  // 11 zigzag: half-period, step
+    {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 12
+    {{1, 32}, {0, 32}, kFree, kFree, kFree, kFree, kFree, kFree},  // 13 wave: period, height, phase
+    {{1, 32}, {0, 40}, kFree, kFree, kFree, kFree, kFree, kFree},  // 14 snake: period, width
+    {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 15
+    {{1, 40}, {0, 320}, kFree, kFree, kFree, kFree, kFree, kFree},  // 16 circles: period, radius speed
+    {{4, 192}, {4, 128}, kFree, kFree, kFree, kFree, kFree, kFree},  // 17 lob: gravity, slow rule's
+    {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 18
+    // 19 rebounds: rebound speed, angle, sway period, sway width
+    {{0, 480}, {0, 90}, {1, 32}, {0, 24}, kFree, kFree, kFree, kFree},
+    {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 20
+};
+static_assert(std::size(kShot) + 8 == (sizeof(DBShootData) - offsetof(DBShootData, Pow)) / 4);
+
+// Team members, by column of DBCharData.csv. EyeCol is the first column past
+// the ones the authoring build reads.
+const MemberRange kMember[] = {
+    {cccDBFaceNo, {"DBFaceNo", 0, 255}},
+    {cccSkinCol, {"SkinCol", 0, DBLOOKS_COLOURS - 1}},
+    {cccHairCol, {"HairCol", 0, DBLOOKS_COLOURS - 1}},
+    {cccHP, {"dHP", 1, 64}},  // the hit-point bar is that many pixels
+    {cccBP, {"dBP", 1, 40}},
+    {cccShT, {"dShT", 0, 20}},  // abilities: 15 and up read the strongest row
+    {cccCrv, {"dCrv", 0, 20}},
+    {cccSpd, {"dSpd", 0, 20}},
+    {cccCaT, {"dCaT", 0, 20}},
+    {cccTaf, {"dTaf", 0, 20}},
+    {cccGut, {"dGut", 0, 20}},
+    {cccPos, {"dPos", 0, 6}},  // rows 0..6 as they stand; 7 and up would read row 0
+    {cccMnr, {"dMnr", 0, 6}},
+    {cccHS, {"dHS", 0, DBSHOT_BYTE_MAX}},  // 0 none, 2..22 shot row 0..20
+    {cccJHS, {"dJHS", 0, DBSHOT_BYTE_MAX}},
+    {cccSHS1, {"dSHS1", 0, DBSHOT_BYTE_MAX}},
+    {cccSHS2, {"dSHS2", 0, DBSHOT_BYTE_MAX}},
+    {cccCount, {"EyeCol", 0, DBLOOKS_COLOURS - 1}},
+};
+
+// ---------------------------------------------------------------- the checks
+
+void Check(const std::string& where, const DataRange& r, int64_t v, DataProblems& problems) {
+    if (v >= r.Lo && v <= r.Hi) return;
+    problems.push_back(where + r.Name + " is " + std::to_string(v) + "; it must be " +
+                       std::to_string(r.Lo) + ".." + std::to_string(r.Hi));
+}
+
+std::string Row(int r) { return "row " + std::to_string(r) + ": "; }
+
+std::string Member(int team, int index) {
+    return "team " + std::to_string(team) + " member " + std::to_string(index) + ": ";
+}
+
+// A member record's value of a DBCharData.csv column.
+int32_t MemberValue(const DTCharData& c, int column) {
+    const DCDDBallDt& d = c.DBDt;
+    switch (column) {
+        case cccDBFaceNo: return c.Looks.DBFaceNo;
+        case cccSkinCol: return c.Looks.SkinCol;
+        case cccHairCol: return c.Looks.HairCol;
+        case cccHS: return d.dHS;
+        case cccJHS: return d.dJHS;
+        case cccSHS1: return d.dSHS1;
+        case cccSHS2: return d.dSHS2;
+        case cccCount: return c.Looks.EyeCol;
+        default:  // dHP..dMnr are the record's first ten ability bytes, in column order
+            return reinterpret_cast<const uint8_t*>(&d)[column - cccHP];
+    }
+}
+
+}  // namespace
+
+std::vector<DataRange> RankRanges(int row) {
+    std::vector<DataRange> ranges(std::begin(kRank), std::end(kRank));
+    if (row == 0) ranges[kRankSp] = kPassRowSp;
+    return ranges;
+}
+std::span<const MemberRange> MemberRanges() { return kMember; }
+
+std::vector<DataRange> ShotRanges(int row) {
+    static const char* const kEtcNames[8] = {"Etc0", "Etc1", "Etc2", "Etc3",
+                                             "Etc4", "Etc5", "Etc6", "Etc7"};
+    std::vector<DataRange> ranges(std::begin(kShot), std::end(kShot));
+    const int r = std::clamp(row, 0, DBSHOOT_COUNT - 1);
+    for (int e = 0; e < 8; ++e) ranges.push_back({kEtcNames[e], kEtc[r][e].lo, kEtc[r][e].hi});
+    return ranges;
+}
+
+const DataRange* TuningRange(const CstFieldDesc& f) {
+    const std::string name = std::string(CstSections()[f.Section].Name) + "." + f.Key;
+    const auto r = std::find_if(std::begin(kTuning), std::end(kTuning),
+                                [&](const DataRange& d) { return name == d.Name; });
+    return r == std::end(kTuning) ? nullptr : r;
+}
+
+void CheckTuningRanges(const CstDB& db, DataProblems& problems) {
+    static_assert(std::size(kTuning) == 137);
+    for (const CstFieldDesc& f : CstFields()) {
+        if (const DataRange* r = TuningRange(f)) Check("", *r, CstGet(db, f), problems);
+        else problems.push_back(std::string(CstSections()[f.Section].Name) + "." + f.Key + " has no range");
+    }
+}
+
+void CheckRankTable(const DBRankData (&rows)[DBRANK_ROWS], DataProblems& problems) {
+    for (int r = 0; r < DBRANK_ROWS; ++r) {
+        int32_t v[std::size(kRank)];
+        std::memcpy(v, &rows[r], sizeof v);
+        const auto ranges = RankRanges(r);
+        for (size_t f = 0; f < ranges.size(); ++f) Check(Row(r), ranges[f], v[f], problems);
+    }
+    // Shot levels: the power a shot needs rises with the level.
+    for (int r = 2; r <= 6; ++r)
+        if (rows[r].BP.Lv < rows[r - 1].BP.Lv)
+            problems.push_back(Row(r) + "BP.Lv " + std::to_string(rows[r].BP.Lv) + " is below row " +
+                               std::to_string(r - 1) + "'s " + std::to_string(rows[r - 1].BP.Lv));
+    // A better ability row is never slower.
+    for (int r = 1; r <= 6; ++r)
+        if (rows[r].Spd.WkX < rows[r - 1].Spd.WkX || rows[r].Spd.DSX < rows[r - 1].Spd.DSX)
+            problems.push_back(Row(r) + "walk or dash speed below row " + std::to_string(r - 1) + "'s");
+}
+
+void CheckShotTable(const DBShootData (&rows)[DBSHOOT_COUNT], DataProblems& problems) {
+    for (int r = 0; r < DBSHOOT_COUNT; ++r) {
+        int32_t v[24];
+        std::memcpy(v, reinterpret_cast<const uint8_t*>(&rows[r]) + offsetof(DBShootData, Pow),
+                    sizeof v);
+        const auto ranges = ShotRanges(r);
+        for (size_t f = 0; f < ranges.size(); ++f) Check(Row(r), ranges[f], v[f], problems);
+    }
+}
+
+void CheckMemberRows(const std::vector<DBCsvRow>& rows, DataProblems& problems) {
+    constexpr int kMembers = DBTEAMS * DBMEMBERS;
+    if (rows.size() != kMembers)
+        problems.push_back(std::to_string(rows.size()) + " member rows; the game needs " +
+                           std::to_string(kMembers));
+    for (int i = 0; i < kMembers && i < int(rows.size()); ++i) {
+        const DBCsvRow& row = rows[i];
+        const std::string who = Member(i / DBMEMBERS, i % DBMEMBERS);
+        if (row.size() < size_t(cccCount)) {
+            problems.push_back(who + "the row has " + std::to_string(row.size()) +
+                               " columns; the game reads " + std::to_string(int(cccCount)));
+            continue;
+        }
+        for (const MemberRange& m : kMember)
+            if (size_t(m.Column) < row.size()) Check(who, m.Range, CsvInt(row[m.Column]), problems);
+    }
+}
+
+void CheckMemberRecord(const DTCharData& member, int team, int index, DataProblems& problems) {
+    for (const MemberRange& m : kMember)
+        Check(Member(team, index), m.Range, MemberValue(member, m.Column), problems);
+}

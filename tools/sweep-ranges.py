@@ -1,0 +1,234 @@
+#!/usr/bin/env python3
+"""Tries every numeric field of the game's tables at each end of its range and
+one past it, one field at a time with the others as shipped.
+
+    tools/sweep-ranges.py [--build DIR] [--only NAMES] [--seeds N] [--jobs N]
+
+Each value is edited into a copy of assets/ (for a CSV table, into the field's
+column of every row the range covers) and goes two ways:
+  - through the data build: an end of the range must build, one past it must be
+    refused with the field named; what builds plays a few seeded computer
+    matches with the match runner;
+  - through the authoring import: the edited file is the loose file beside the
+    archives built from the shipped sources; an end of the range must be taken,
+    one past it refused with the field named, and the matches play the
+    archive's table.
+Every match must end within --cap steps with nothing from the sanitizers (run
+it with the sanitizer build, as ./test makes it); only a debug switch, which
+the shipped game turns off and the authoring build plays as set, may keep a
+match going there (NODAMAGE_F hurts nobody). A switch takes any number (all
+but 0 are on), so it has no value past its ends. The tuning and rank tables
+are tried under both rules (db.ini / DBRankData.csv with the normal rule,
+db2.ini / DBRankData2.csv with the slow one).
+
+Prints one line for each field and value that falls short, then a summary;
+exits with 1 when anything fell short, 2 when it cannot run.
+"""
+import argparse
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+INT_MIN, INT_MAX = -2**31, 2**31 - 1
+SANITIZER_WORDS = ("runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer")
+
+
+def read_ranges(databuild):
+    out = subprocess.run([databuild, "--ranges"], capture_output=True, text=True, check=True).stdout
+    ranges = []
+    for line in out.splitlines():
+        table, row, column, name, lo, hi, *kind = line.split("\t")
+        ranges.append((table, row, column, name, int(lo), int(hi), kind == ["switch"]))
+    return ranges
+
+
+def edit_ini(text, name, value):
+    section, key = name.split(".", 1)
+    lines, current, done = text.split("\n"), None, False
+    for i, line in enumerate(lines):
+        bare = line.strip()
+        if bare.startswith("["):
+            current = bare.strip("[]")
+        elif current == section and bare.split("=", 1)[0] == key:
+            lines[i] = "%s=%d%s" % (key, value, "\r" if line.endswith("\r") else "")
+            done = True
+    if not done:
+        raise ValueError("no key %s in the ini" % name)
+    return "\n".join(lines)
+
+
+def edit_csv(text, row, column, value):
+    lines, data_row = text.split("\n"), 0
+    for i, line in enumerate(lines):
+        bare = line.rstrip("\r")
+        if not bare or (len(bare) >= 2 and bare[1] == "/"):
+            continue
+        first, _, last = row.partition("-")
+        if row == "*" or int(first) <= data_row <= int(last or first):
+            cells = bare.split(",")
+            cells[column] = str(value)
+            lines[i] = ",".join(cells) + line[len(bare):]
+        data_row += 1
+    return "\n".join(lines)
+
+
+def sources(table):
+    """The source files of a table, each with the rule its matches play."""
+    return {"tuning": [("db.ini", False), ("db2.ini", True)],
+            "rank": [("DBRankData.csv", False), ("DBRankData2.csv", True)],
+            "shot": [("DBShootData.csv", False)],
+            "member": [("DBCharData.csv", False)]}[table]
+
+
+class Sweep:
+    def __init__(self, args):
+        self.args = args
+        self.databuild = os.path.join(args.build, "tools/databuild/databuild")
+        self.matchsim = os.path.join(args.build, "tools/matchsim/qorv_matchsim")
+        self.work = tempfile.mkdtemp(prefix="qorv_sweep_")
+        # The authoring folder every case starts from: the archives and loose
+        # files of the shipped sources.
+        self.base = os.path.join(self.work, "base")
+        os.makedirs(os.path.join(self.base, "data"))
+        self.run([self.databuild, self.assets(), os.path.join(self.base, "data"), "--loose"],
+                 "the shipped sources")
+        # The character pictures' archive, which the game checks at start.
+        self.chars = os.path.join(args.build, "game/data/char.qx2")
+        shutil.copy(self.chars, os.path.join(self.base, "data"))
+
+    def assets(self):
+        return os.path.join(ROOT, "assets")
+
+    def run(self, command, what):
+        p = subprocess.run(command, capture_output=True)
+        if p.returncode != 0:
+            sys.exit("sweep-ranges: %s do not build: %s" % (what, p.stderr.decode("latin-1")))
+
+    def matches(self, folder, slow, authoring):
+        command = [self.matchsim, "--data", folder, "--seed", str(self.args.first_seed),
+                   "--count", str(self.args.seeds), "--cap", str(self.args.cap)]
+        if slow:
+            command.append("--slow")
+        if authoring:
+            command.append("--authoring")
+        p = subprocess.run(command, capture_output=True)
+        return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
+
+    def played_badly(self, rc, out, err):
+        for line in err.splitlines():
+            if any(w in line for w in SANITIZER_WORDS):
+                return line.strip()
+        if rc == 1:
+            stuck = [l.split()[1] for l in out.splitlines() if l.endswith("no end")]
+            return "matches of seeds %s did not end within %d steps" % (" ".join(stuck), self.args.cap)
+        if rc != 0:
+            return "the match runner stopped (status %d): %s" % (rc, err.strip()[-300:])
+        return None
+
+    def case(self, table, row, column, name, value, inside, switch):
+        """Every shortfall of one value, as lines."""
+        short = []
+        said = "%s=%d" % (name, value) + ("" if row == "*" else " (row %s)" % row)
+        named = "%s is %d;" % (name, value)
+        for source, slow in sources(table):
+            where = "%s %s" % (source, said)
+            folder = tempfile.mkdtemp(dir=self.work)
+            with open(os.path.join(self.assets(), source), "rb") as f:
+                text = f.read().decode("latin-1")
+            if table == "tuning":
+                text = edit_ini(text, name, value)
+            else:
+                text = edit_csv(text, row, int(column), value)
+            edited = text.encode("latin-1")
+            # Through the data build.
+            assets = os.path.join(folder, "assets")
+            os.makedirs(assets)
+            for entry in os.listdir(self.assets()):
+                if entry != source:
+                    os.symlink(os.path.join(self.assets(), entry), os.path.join(assets, entry))
+            with open(os.path.join(assets, source), "wb") as f:
+                f.write(edited)
+            game = os.path.join(folder, "game")
+            os.makedirs(os.path.join(game, "data"))
+            shutil.copy(self.chars, os.path.join(game, "data"))
+            p = subprocess.run([self.databuild, assets, os.path.join(game, "data")], capture_output=True)
+            err = p.stderr.decode("latin-1")
+            if inside and p.returncode != 0:
+                short.append("%s: the data build refused it: %s" % (where, err.splitlines()[0]))
+            elif not inside and (p.returncode == 0 or named not in err):
+                short.append("%s: the data build %s" % (
+                    where, "accepted it" if p.returncode == 0 else "did not name it: " + err.splitlines()[0]))
+            if inside and p.returncode == 0:
+                bad = self.played_badly(*self.matches(game + "/", slow, False))
+                if bad:
+                    short.append("%s, built: %s" % (where, bad))
+            # Through the authoring import.
+            auth = os.path.join(folder, "authoring")
+            shutil.copytree(self.base, auth)
+            with open(os.path.join(auth, "data", source), "wb") as f:
+                f.write(edited)
+            rc, out, err = self.matches(auth + "/", slow, True)
+            refused = "not used; the match plays" in err
+            if inside and refused:
+                short.append("%s: the authoring import refused it: %s" % (where, err.splitlines()[0]))
+            elif not inside and (not refused or named not in err):
+                short.append("%s: the authoring import %s" % (
+                    where, "took it" if not refused else "did not name it"))
+            bad = self.played_badly(rc, out, err)
+            # A debug switch is played as set only by the authoring build, where
+            # NODAMAGE_F=1 hurts nobody and so ends no match, as it is meant to.
+            if bad and not (switch and rc == 1):
+                short.append("%s, authoring: %s" % (where, bad))
+            shutil.rmtree(folder, ignore_errors=True)
+        return short
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build/test"),
+                        help="build folder holding the data build and the match runner (build/test)")
+    parser.add_argument("--only", help="comma-separated field names (Spd.WkX,DBJP.GRV,Etc0,...)")
+    parser.add_argument("--seeds", type=int, default=3, help="matches a value plays (3)")
+    parser.add_argument("--first-seed", type=int, default=1, help="seed of the first match (1)")
+    parser.add_argument("--cap", type=int, default=60000, help="steps a match must end within (60000)")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="values tried side by side")
+    args = parser.parse_args()
+    for program in ("tools/databuild/databuild", "tools/matchsim/qorv_matchsim", "game/data/char.qx2"):
+        if not os.path.exists(os.path.join(args.build, program)):
+            sys.exit("sweep-ranges: no %s in %s; build it first (./test)" % (program, args.build))
+    sweep = Sweep(args)
+    ranges = read_ranges(sweep.databuild)
+    if args.only:
+        wanted = set(args.only.split(","))
+        unknown = wanted - {r[3] for r in ranges}
+        if unknown:
+            sys.exit("sweep-ranges: no such field: %s" % ", ".join(sorted(unknown)))
+        ranges = [r for r in ranges if r[3] in wanted]
+    cases = []
+    for table, row, column, name, lo, hi, switch in ranges:
+        # A switch takes any number: every value but 0 is on.
+        ends = ((lo, True), (hi, True)) if switch else \
+            ((lo, True), (hi, True), (lo - 1, False), (hi + 1, False))
+        for value, inside in ends:
+            if INT_MIN <= value <= INT_MAX:
+                cases.append((table, row, column, name, value, inside, switch))
+    short = 0
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            for lines in pool.map(lambda c: sweep.case(*c), cases):
+                for line in lines:
+                    print(line, flush=True)
+                short += len(lines)
+    finally:
+        shutil.rmtree(sweep.work, ignore_errors=True)
+    print("%d fields, %d values tried through the data build and the authoring import: %s" % (
+        len(ranges), len(cases), "all hold" if short == 0 else "%d fell short" % short))
+    return 1 if short else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
