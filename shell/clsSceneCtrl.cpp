@@ -342,11 +342,11 @@ void TSceneCtrl::DBDBCHDataLoad() {
   if (!plat::DirectoryExists(root)) {
     notAFolder(root, "the default teams play");
     plat::CreateDir(root);
-    for (int t = 0; t < TEAMS; ++t) plat::CreateDir(root + "\\team" + NumToStr(t, 2));
+    for (int t = 0; t < TEAMS; ++t) plat::CreateDir(root / "team" + NumToStr(t, 2));
     return;
   }
   for (int t = 0; t < TEAMS; ++t) {
-    const plat::GamePath dir = root + "\\team" + NumToStr(t, 2);
+    const plat::GamePath dir = root / "team" + NumToStr(t, 2);
     const std::string keeps = "team " + std::to_string(t) + " keeps its default members";
     if (!plat::DirectoryExists(dir)) {
       notAFolder(dir, keeps);

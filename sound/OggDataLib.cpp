@@ -178,7 +178,7 @@ std::vector<SoundFile> FindSoundFiles(const char* folder, const char* prefix) {
   const plat::GamePath base = plat::InProgramFolder(folder);
   std::vector<SoundFile> files;
   for (int i = 0; i < TOggDataCtrl::SLOTS; ++i) {
-    const plat::GamePath stem = base + NumberedName(prefix, i);
+    const plat::GamePath stem = base / NumberedName(prefix, i);
     SoundFile f;
     f.ogg = plat::FileExists(stem + ".ogg");
     if (!f.ogg && !plat::FileExists(stem + ".wav")) {
@@ -287,8 +287,8 @@ int Attach(TDDSD* ds, std::vector<SoundFile>& files, int firstCh,
 // The Ogg files of the effects and of the jingles decode together.
 void TOggDataCtrl::Load(bool se, bool jgl) {
   std::vector<SoundFile> seFiles, jglFiles;
-  if (se) seFiles = FindSoundFiles("data\\wav\\se\\", "se");
-  if (jgl) jglFiles = FindSoundFiles("data\\wav\\bgm\\", "bgm");
+  if (se) seFiles = FindSoundFiles("data\\wav\\se", "se");
+  if (jgl) jglFiles = FindSoundFiles("data\\wav\\bgm", "bgm");
   DecodeOggFiles({&seFiles, &jglFiles});
   if (se) SENum = Attach(DDSD, seFiles, SECHNO, SEDt);
   if (jgl) JglNum = Attach(DDSD, jglFiles, JGLCHNO, JglDt);
@@ -319,9 +319,9 @@ void TOggDataCtrl::NameUnloaded(bool jingle, int No) {
   auto& named = jingle ? JglNamed_ : SENamed_;
   if (named.test(size_t(No))) return;
   named.set(size_t(No));
-  const char* folder = jingle ? "data\\wav\\bgm\\" : "data\\wav\\se\\";
+  const char* folder = jingle ? "data\\wav\\bgm" : "data\\wav\\se";
   const auto [path, why] =
-      WhyNoSoundFile(plat::InProgramFolder(folder) + NumberedName(jingle ? "bgm" : "se", No));
+      WhyNoSoundFile(plat::InProgramFolder(folder) / NumberedName(jingle ? "bgm" : "se", No));
   if (why.empty()) return;
   plat::ReportFileProblem(path, why + "; " + (jingle ? "jingle " : "sound effect ") +
                                     std::to_string(No) + " is silent");
