@@ -485,7 +485,7 @@ bool TSceneCtrl::OnSave() {
   auto bytes = QuickSaveToBytes(sv);
   // "cannot save : #n"; the game goes on.
   return WriteAuthoringFile(Glb, plat::InProgramFolder(scenectrl::SaveSlotPath(SvSlt)),
-                            "#" + std::to_string(SvSlt), bytes.data(), bytes.size());
+                            std::string("#").append(std::to_string(SvSlt)), bytes.data(), bytes.size());
 }
 
 bool TSceneCtrl::OnLoad() {
