@@ -33,8 +33,8 @@ std::string IndexRuns(uint32_t mask, int bits) {
     while (end + 1 < bits && (mask >> (end + 1) & 1)) ++end;
     if (!out.empty()) out += ',';
     out += std::to_string(i);
-    if (end - i >= 2) out += ".." + std::to_string(end);
-    else if (end > i) out += "," + std::to_string(end);
+    if (end - i >= 2) out.append("..").append(std::to_string(end));
+    else if (end > i) out.append(",").append(std::to_string(end));
     i = end + 1;
   }
   return out;

@@ -68,7 +68,7 @@ RenameOutcome RenameOldFolders(const std::string& baseHost) {
     Move(oldTeams, teams, out);
     const std::string oldTeam = SjisToUtf8(kOldTeam);
     for (int n = 0; n < 24; ++n)
-      Move(teams + "\\" + oldTeam + NumToStr(n, 2), teams + "\\team" + NumToStr(n, 2), out);
+      Move(teams / oldTeam + NumToStr(n, 2), teams / "team" + NumToStr(n, 2), out);
   }
   if (out.failed == 0) plat::MessageBox(kDone);
   return out;

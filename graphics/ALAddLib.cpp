@@ -77,7 +77,7 @@ TFontDraw::~TFontDraw() {
 }
 
 void TFontDraw::LoadFontBmp(const plat::GamePath& tBASEPATH) {
-  if (AL) loaded_ = AL->LoadFont(tBASEPATH + "bmp\\font.png");
+  if (AL) loaded_ = AL->LoadFont(tBASEPATH / "bmp\\font.png");
 }
 
 void TFontDraw::PutGlyphLT(int32_t g, FontType ft, int32_t x, int32_t y, int32_t z, uint8_t alp,

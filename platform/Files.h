@@ -35,9 +35,11 @@ struct GamePath {
   std::string game;    // game path under it
 
   GamePath() = default;
-  // A game path written in the code: "data\dbcfg.sai".
+  // A game path written in the code: "data\dbcfg.sai". The array is read up
+  // to its first zero and never past its end, so a name field filled to its
+  // full length is taken whole and no further.
   template <size_t N>
-  GamePath(const char (&literal)[N]) : game(literal) {}
+  GamePath(const char (&literal)[N]) : game(literal, UpToZero(literal, N)) {}
   // A filled buffer is a string value, never a literal.
   template <size_t N>
   GamePath(char (&)[N]) = delete;
@@ -47,13 +49,24 @@ struct GamePath {
       : folder(std::move(hostFolder)), game(gamePath) {}
   // A whole path the host gave, taken as it stands.
   static GamePath Host(std::string hostPath) { return GamePath(std::move(hostPath), ""); }
-  // The last name lengthened: "stem" + ".ogg" names "stem.ogg". Under a game
-  // path more levels may follow ("teamdata" + "\\team00"); a path the host
-  // gave whole keeps what is added as part of its last name.
+  // The last name lengthened: "stem" + ".ogg" names "stem.ogg", whether the
+  // game path or the host path ends it. A level is added with '/'.
   GamePath operator+(std::string_view more) const {
     GamePath longer = *this;
     longer.Tail() += more;
     return longer;
+  }
+  // A game path one or more levels below: InProgramFolder("data") /
+  // "bmp\\font.png" and InProgramFolder("") / "data\\bmp\\font.png" name the
+  // same file, and Host("/x/dir") / "sub" names "/x/dir/sub". The name is
+  // always taken under this path: separators it begins with are skipped.
+  GamePath operator/(std::string_view below) const {
+    GamePath deeper = *this;
+    while (!below.empty() && (below.front() == '\\' || below.front() == '/')) below.remove_prefix(1);
+    if (!deeper.game.empty() && deeper.game.back() != '\\' && deeper.game.back() != '/')
+      deeper.game += '\\';
+    deeper.game += below;
+    return deeper;
   }
   bool operator==(const GamePath&) const = default;
   bool empty() const { return folder.empty() && game.empty(); }
@@ -66,6 +79,13 @@ struct GamePath {
   // is none; where a sibling's name (a companion picture) is made.
   std::string& Tail() { return game.empty() && !folder.empty() ? folder : game; }
   const std::string& Tail() const { return game.empty() && !folder.empty() ? folder : game; }
+
+ private:
+  // The length of text before its first zero, at most size.
+  static size_t UpToZero(const char* text, size_t size) {
+    const char* zero = std::char_traits<char>::find(text, size, '\0');
+    return zero ? size_t(zero - text) : size;
+  }
 };
 // gamePath in the program folder.
 GamePath InProgramFolder(std::string_view gamePath);

@@ -348,11 +348,11 @@ void TSceneCtrl::DBDBCHDataLoad() {
   if (!plat::DirectoryExists(root)) {
     notAFolder(root, "the default teams play");
     plat::CreateDir(root);
-    for (int t = 0; t < TEAMS; ++t) plat::CreateDir(root + "\\team" + NumToStr(t, 2));
+    for (int t = 0; t < TEAMS; ++t) plat::CreateDir(root / "team" + NumToStr(t, 2));
     return;
   }
   for (int t = 0; t < TEAMS; ++t) {
-    const plat::GamePath dir = root + "\\team" + NumToStr(t, 2);
+    const plat::GamePath dir = root / "team" + NumToStr(t, 2);
     const std::string keeps = "team " + std::to_string(t) + " keeps its default members";
     if (!plat::DirectoryExists(dir)) {
       notAFolder(dir, keeps);
@@ -522,7 +522,7 @@ bool TSceneCtrl::OnSave() {
   auto bytes = QuickSaveToBytes(sv);
   // "cannot save : #n"; the game goes on.
   return WriteAuthoringFile(Glb, plat::InProgramFolder(scenectrl::SaveSlotPath(SvSlt)),
-                            "#" + std::to_string(SvSlt), bytes.data(), bytes.size());
+                            std::string("#").append(std::to_string(SvSlt)), bytes.data(), bytes.size());
 }
 
 bool TSceneCtrl::OnLoad() {

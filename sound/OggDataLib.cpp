@@ -173,12 +173,14 @@ std::pair<plat::GamePath, std::string> WhyNoSoundFile(const plat::GamePath& stem
 // The files se000, se001, ... (or bgm000, ...) of a folder, ending at the first
 // number with neither a ".wav" nor an ".ogg" file; ".ogg" wins. When files of
 // higher numbers are there, the set was meant to go on: the missing one is
-// named, since every sound from it on stays silent.
-std::vector<SoundFile> FindSoundFiles(const char* folder, const char* prefix) {
+// named, since every sound from it on stays silent, and marked in named so
+// that asking for its sound later does not name it again.
+std::vector<SoundFile> FindSoundFiles(const char* folder, const char* prefix,
+                                      std::bitset<TOggDataCtrl::SLOTS>& named) {
   const plat::GamePath base = plat::InProgramFolder(folder);
   std::vector<SoundFile> files;
   for (int i = 0; i < TOggDataCtrl::SLOTS; ++i) {
-    const plat::GamePath stem = base + NumberedName(prefix, i);
+    const plat::GamePath stem = base / NumberedName(prefix, i);
     SoundFile f;
     f.ogg = plat::FileExists(stem + ".ogg");
     if (!f.ogg && !plat::FileExists(stem + ".wav")) {
@@ -186,6 +188,7 @@ std::vector<SoundFile> FindSoundFiles(const char* folder, const char* prefix) {
         const auto [path, why] = WhyNoSoundFile(stem);
         plat::ReportFileProblem(path, why + "; numbers " + std::to_string(i) + " to " +
                                           std::to_string(later) + " stay silent");
+        named.set(size_t(i));
       }
       break;
     }
@@ -287,8 +290,8 @@ int Attach(TDDSD* ds, std::vector<SoundFile>& files, int firstCh,
 // The Ogg files of the effects and of the jingles decode together.
 void TOggDataCtrl::Load(bool se, bool jgl) {
   std::vector<SoundFile> seFiles, jglFiles;
-  if (se) seFiles = FindSoundFiles("data\\wav\\se\\", "se");
-  if (jgl) jglFiles = FindSoundFiles("data\\wav\\bgm\\", "bgm");
+  if (se) seFiles = FindSoundFiles("data\\wav\\se", "se", SENamed_);
+  if (jgl) jglFiles = FindSoundFiles("data\\wav\\bgm", "bgm", JglNamed_);
   DecodeOggFiles({&seFiles, &jglFiles});
   if (se) SENum = Attach(DDSD, seFiles, SECHNO, SEDt);
   if (jgl) JglNum = Attach(DDSD, jglFiles, JGLCHNO, JglDt);
@@ -312,16 +315,16 @@ TDDSDChannel* TOggDataCtrl::Ch(int i) { return DDSD ? DDSD->GetChannels(i) : nul
 // The first time the game asks for such a number, the file it would have come
 // from is named (the last file of a set has no later one to give it away at
 // loading); a file that is there was left out past the gap loading named, and
-// is not named again. Without a sound device nothing was loaded and nothing
-// is missing.
+// is not named again, nor is the missing file that loading named. Without a
+// sound device nothing was loaded and nothing is missing.
 void TOggDataCtrl::NameUnloaded(bool jingle, int No) {
   if (!DDSD || No < 0 || No >= SLOTS || No <= (jingle ? JglNum : SENum)) return;
   auto& named = jingle ? JglNamed_ : SENamed_;
   if (named.test(size_t(No))) return;
   named.set(size_t(No));
-  const char* folder = jingle ? "data\\wav\\bgm\\" : "data\\wav\\se\\";
+  const char* folder = jingle ? "data\\wav\\bgm" : "data\\wav\\se";
   const auto [path, why] =
-      WhyNoSoundFile(plat::InProgramFolder(folder) + NumberedName(jingle ? "bgm" : "se", No));
+      WhyNoSoundFile(plat::InProgramFolder(folder) / NumberedName(jingle ? "bgm" : "se", No));
   if (why.empty()) return;
   plat::ReportFileProblem(path, why + "; " + (jingle ? "jingle " : "sound effect ") +
                                     std::to_string(No) + " is silent");

@@ -39,6 +39,14 @@ TEST_F(FilePaths, ComponentsMatchIgnoringCaseTheSameWayEverywhere) {
   EXPECT_EQ(plat::ResolvePath(P("data/")), S("Data/"));
   // A suffix lengthens the last name the host gave; its '\' stays in it.
   EXPECT_EQ(plat::ResolvePath(plat::GamePath::Host(S("Data\\stem")) + ".ogg"), S("Data\\stem.ogg"));
+  // A level is added with '/', under a host path or a game path alike.
+  EXPECT_EQ(plat::ResolvePath(plat::GamePath::Host(S("Data")) / "sub"), S("Data/sub"));
+  EXPECT_EQ(plat::ResolvePath(P("") / "data\\font.PNG"), S("Data/FONT.png"));
+  EXPECT_EQ(plat::ResolvePath(P("data") / "font.PNG"), S("Data/FONT.png"));
+  EXPECT_EQ(plat::ResolvePath(plat::GamePath() / "\\none.dat"), "none.dat") << "never from the root";
+  // A name field filled to its end is read no further.
+  const char full[4] = {'D', 'a', 't', 'a'};
+  EXPECT_EQ(plat::GamePath(full).game, "Data");
   EXPECT_EQ(plat::ResolvePath(""), "");
   EXPECT_EQ(plat::ResolvePath("/"), "/");
   {

@@ -344,19 +344,19 @@ TEST(PictureClasses, FilesDecodeByExactExtension) {
     std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
   }
   const auto base = plat::GamePath::Host(dir.string() + "/");
-  EXPECT_TRUE(plat::DecodePictureFile(base + "a.png"));
-  auto upper = plat::DecodePictureFile(base + "b.PNG");
+  EXPECT_TRUE(plat::DecodePictureFile(base / "a.png"));
+  auto upper = plat::DecodePictureFile(base / "b.PNG");
   EXPECT_FALSE(upper);
   EXPECT_NE(upper.error.find("extension"), std::string::npos);
-  EXPECT_FALSE(plat::DecodePictureFile(base + "missing.png"));
+  EXPECT_FALSE(plat::DecodePictureFile(base / "missing.png"));
 
   plat::PngImage img;
-  img.LoadFromFile(base + "a.png");
+  img.LoadFromFile(base / "a.png");
   plat::Bitmap bmp;
   bmp.Assign(&img);
   EXPECT_EQ(bmp.GetPixelFormat(), PixelFormat::pf8bit);
   EXPECT_EQ(bmp.Index(2, 0), 2);
-  EXPECT_THROW(img.LoadFromFile(base + "missing.png"), plat::PictureError);
+  EXPECT_THROW(img.LoadFromFile(base / "missing.png"), plat::PictureError);
   EXPECT_EQ(img.GetWidth(), 3);  // unchanged by the failed load
   std::filesystem::remove_all(dir);
 }

@@ -54,12 +54,14 @@ TEST_F(SoundControllerTest, NumberingEndsAtTheFirstGap) {
   // A sound asked for past the set names its file once; one inside it, nothing.
   testing::internal::CaptureStderr();
   oc->SEPlay(1);
+  oc->SEPlay(2);  // named at loading
   oc->SEPlay(3);  // there, left out past the gap named above
   oc->SESet(4);
   oc->SEPlay(4);
   oc->JglLoopPlay(0);
   const std::string asked = testing::internal::GetCapturedStderr();
   EXPECT_EQ(asked.find("se001"), std::string::npos);
+  EXPECT_EQ(asked.find("se002"), std::string::npos);
   EXPECT_EQ(asked.find("se003"), std::string::npos);
   const size_t at = asked.find("se004.ogg: missing; sound effect 4 is silent");
   EXPECT_NE(at, std::string::npos);

@@ -7,7 +7,9 @@
 //   qorv_art_build <assets/art> <bmp folder> <char folder> [--contact <png>]
 //
 // Exits with 1 on any failure, a line on stdout that cannot be written too.
+// --help or -h prints the usage on stdout and builds nothing.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,8 @@
 #include "tools/art/Pictures.h"
 
 namespace {
+
+const char kUsage[] = "usage: qorv_art_build <assets/art> <bmp folder> <char folder> [--contact <png>]";
 
 bool ReadText(const std::filesystem::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -40,8 +44,11 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
   namespace fs = std::filesystem;
-  if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "--contact"))
-    return Fail("usage: qorv_art_build <assets/art> <bmp folder> <char folder> [--contact <png>]");
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("%s\n", kUsage);
+    return plat::OutputClosed(stdout, "the usage text") ? 0 : 1;
+  }
+  if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "--contact")) return Fail(kUsage);
   const fs::path assets = argv[1], bmpDir = argv[2], charDir = argv[3];
 
   art::GlyphSet glyphs;

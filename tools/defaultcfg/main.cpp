@@ -3,8 +3,9 @@
 // configuration program starts from (pads first, the large window, the
 // playable keyboard keys). An existing file is never touched. Exits with 1
 // when the file, or the line saying it was written, cannot be written, and
-// with 2 on a wrong argument. --help or -h prints the usage and writes
-// nothing; a file whose name begins with '-' is named as ./-name.
+// with 2 on a wrong argument, an empty path too. --help or -h prints the
+// usage and writes nothing; a file whose name begins with '-' is named as
+// ./-name.
 //
 //   qorv_defaultcfg <path of dbcfg.sai>
 #include <cstdio>
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
     if (argc == 2)
       std::fprintf(stderr, "qorv_defaultcfg: bad option %s\n", plat::ShowControls(argv[1]).c_str());
     std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (argv[1][0] == '\0') {
+    std::fputs("qorv_defaultcfg: cannot write the settings file: the path is empty\n", stderr);
     return 2;
   }
   // The path is the caller's, taken as it stands.

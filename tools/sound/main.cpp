@@ -4,9 +4,12 @@
 //   qorv_sound_build <source folder> <game data folder>
 //
 // The game loads effects and music by number until the first missing one, so
-// a gap in the numbering is an error here.
+// a gap in the numbering is an error here. Exits with 1 on a failure and with
+// 2 on wrong arguments; --help or -h prints the usage on stdout and builds
+// nothing.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char kUsage[] = "usage: qorv_sound_build <source folder> <game data folder>\n";
+
 bool WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
   return plat::WriteFile(plat::GamePath::Host(p.string()), b.data(), b.size());
 }
@@ -28,8 +33,12 @@ bool WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
 
 int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return plat::OutputClosed(stdout, "the usage text") ? 0 : 1;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: qorv_sound_build <source folder> <game data folder>\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::vector<fs::path> files;
