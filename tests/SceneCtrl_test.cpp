@@ -535,12 +535,19 @@ TEST_F(SaveTest, SaveAndLoadRoundTripTheMatchState) {
   SC->SvSlt = 4;
   ASSERT_TRUE(SC->OnSave());
   EXPECT_EQ(Slot(4), first);
-  // A load into the count down after a match's end: the loaded match plays on.
+  // A load into the count down after a match's end, or at its last step with
+  // the next scene already set: the loaded match plays on.
   SC->SceneJump(stDB);
   auto* match = static_cast<TDBScene*>(SC->SceneAt(stDB));
-  match->Winner = 1, match->Win_c = TDBScene::NEXTTIME - 1;
-  ASSERT_TRUE(SC->OnLoad());
-  EXPECT_EQ(match->Winner, -1);
+  const std::pair<int, SceneType> countDown[] = {{TDBScene::NEXTTIME - 1, stDB},
+                                                 {TDBScene::NEXTTIME, stDBMSL}};
+  for (const auto& [step, next] : countDown) {
+    match->Winner = 1, match->Win_c = step, match->NextScene = next;
+    ASSERT_TRUE(SC->OnLoad());
+    SC->OnJump();
+    EXPECT_EQ(match->Winner, -1) << step;
+    EXPECT_EQ(SC->NowScene(), stDB) << step;
+  }
 }
 
 TEST_F(SaveTest, ShortDamagedOrMissingSlotsAreRefusedAndChangeNothing) {

@@ -79,6 +79,11 @@ TEST_F(FolderRename, AFailedRenameIsReportedAndNoThanksFollow) {
   Make(fs::path(kOldTeams) / "team07");  // the new name is taken: nothing is replaced
   Make(fs::path(kOldTeams) / (kOldTeam + "10"));
   fs::create_symlink(Dir() / "nowhere", Dir() / kOldTeams / "team10");  // ... by a link
+  Make("elsewhere");
+  std::ofstream(Dir() / "a file") << "taken";
+  for (const char* n : {"11", "12"}) Make(fs::path(kOldTeams) / (kOldTeam + n));
+  fs::create_symlink(Dir() / "elsewhere", Dir() / kOldTeams / "team11");  // ... to a folder
+  fs::create_symlink(Dir() / "a file", Dir() / kOldTeams / "team12");     // ... to a file
   Make(fs::path(kOldTeams) / (kOldTeam + "08"));
   // A source that is there but cannot be entered (a link that loops, where
   // root enters any folder) fails too.
@@ -90,11 +95,14 @@ TEST_F(FolderRename, AFailedRenameIsReportedAndNoThanksFollow) {
   EXPECT_NE(err.find("team07: the new name is taken by a folder"), std::string::npos);
   EXPECT_NE(err.find("team10: the new name is taken by a symbolic link that leads nowhere"),
             std::string::npos);
+  EXPECT_NE(err.find("team11: the new name is taken by a symbolic link to a folder"),
+            std::string::npos);
+  EXPECT_NE(err.find("team12: the new name is taken by a symbolic link to a file"), std::string::npos);
   EXPECT_NE(err.find(kOldTeam + "09: not renamed to "), std::string::npos) << err;
-  EXPECT_EQ(out.failed, 3);
+  EXPECT_EQ(out.failed, 5);
   EXPECT_TRUE(Has("TEAMDATA/team08"));
   EXPECT_TRUE(Has(fs::path("TEAMDATA") / (kOldTeam + "07")));
-  ASSERT_EQ(messages.size(), 4u);  // the notice and the three failures
+  ASSERT_EQ(messages.size(), 6u);  // the notice and the five failures
   const std::string& m = messages[1];
   std::string from = plat::Utf8ToSjis((Dir() / "TEAMDATA" / (kOldTeam + "07")).string());
   EXPECT_EQ(m.rfind(from, 0), 0u) << plat::SjisToUtf8(m);

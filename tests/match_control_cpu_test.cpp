@@ -713,13 +713,21 @@ TEST_F(Cpu, InfieldersTakeTheirFormationPointWhenOrdered) {
         EXPECT_EQ(p.NextAuto.AMukiZ, c.wz) << c.side << " " << c.x;
         EXPECT_EQ(bool(p.NextAuto.ADash_f), c.dash) << c.side << " " << c.x;
     }
-    // Spacings of an edited rank table whose products pass int32 still lead to the court's edge.
+    // Spacings of an edited rank table whose products pass int32 still lead to
+    // the court's edge: the back line's depth to the front, the front line's
+    // to the back, the end line's X to the near side.
     row.XLX = row.XLX2 = INT32_MAX;
-    Team(0).PosMove.InfLine = iltInf;
-    Place(P(0, 1), 15000, 5600);
-    P(0, 1).InitAutoTypeMuki();
-    P(0, 1).CheckMovePos();
-    EXPECT_EQ(P(0, 1).NextAuto.AMuki, maL);
+    row.ZLZ = INT32_MAX;
+    Team(0).PosMove.InfXZ = 5700;
+    const std::pair<InfLineType, MukiZTypeA> edges[] = {{iltO2, mzaF}, {iltO3, mzaB}, {iltInf, mzaN}};
+    for (const auto& [line, wz] : edges) {
+        Team(0).PosMove.InfLine = line;
+        Place(P(0, 1), 15000, 5600);
+        P(0, 1).InitAutoTypeMuki();
+        P(0, 1).CheckMovePos();
+        EXPECT_EQ(P(0, 1).NextAuto.AMuki, maL) << line;
+        EXPECT_EQ(P(0, 1).NextAuto.AMukiZ, wz) << line;
+    }
     // Without the order the infielder stays free.
     Team(0).PosMove.Inf_f[1] = 0;
     Place(P(0, 1), 15000, 5600);
