@@ -127,8 +127,11 @@ TEST_F(AuthoringIni, HandWrittenValuesAndSwitches) {
     std::string zero = "[DBETC]\r\nFCTOSAIMAG=0\r\n";
     ASSERT_TRUE(plat::WriteFile(plat::InProgramFolder("data/db.ini"), zero.data(), zero.size()));
     EXPECT_FALSE(gc.LoadIniFile(plat::InProgramFolder("data/db.ini")));
-    TGlbConst halted(&glb);
-    EXPECT_TRUE(glb.Halt_f);
+    {
+        TGlbConst halted(&glb);  // no archive to play instead
+        EXPECT_TRUE(glb.Halt_f);
+    }
+    EXPECT_EQ(Read("data/db.ini"), zero);  // a refused ini is not stored over
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ pkgs=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
       libsdl2-dev libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
       libgtest-dev libbenchmark-dev libssl-dev libfreetype-dev
       libsdl2-ttf-dev fonts-dejavu-core fonts-droid-fallback
-      xvfb xdotool)
+      xvfb xdotool python3)
 pkgs+=("$@")
 missing=()
 for p in "${pkgs[@]}"; do
