@@ -521,6 +521,13 @@ bool OutputClosed(std::FILE* out, std::string_view what) {
   return OutputFinished(out, what, true);
 }
 
+int AnswerHelp(int argc, char** argv, std::string_view usage) {
+  if (argc != 2 || (std::string_view(argv[1]) != "--help" && std::string_view(argv[1]) != "-h"))
+    return -1;
+  std::fwrite(usage.data(), 1, usage.size(), stdout);
+  return OutputClosed(stdout, "the usage text") ? 0 : 1;
+}
+
 void ReportFileProblem(const GamePath& gamePath, std::string_view what) {
   std::string host = ResolvePath(gamePath);
   // A path the game took against its own folder is shown whole.

@@ -174,6 +174,10 @@ bool OutputWritten(std::FILE* out, std::string_view what);
 // The same at the end of a tool's run: out is flushed and closed, so output
 // lost at exit is reported too. Nothing may print on out afterwards.
 bool OutputClosed(std::FILE* out, std::string_view what);
+// A tool's answer to "--help" or "-h" as its one argument: the usage on
+// stdout. Returns the exit status (0, or 1 when the text could not be
+// written), or -1 when the arguments ask for something else.
+int AnswerHelp(int argc, char** argv, std::string_view usage);
 
 // Writes one line to stderr naming a file and what is wrong with it:
 // "<program>: <host path>: <what>". Message boxes keep their short texts; this

@@ -9,7 +9,6 @@
 // Exits with 1 on any failure, a line on stdout that cannot be written too.
 // --help or -h prints the usage on stdout and builds nothing.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,10 +43,7 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
   namespace fs = std::filesystem;
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("%s\n", kUsage);
-    return plat::OutputClosed(stdout, "the usage text") ? 0 : 1;
-  }
+  if (const int help = plat::AnswerHelp(argc, argv, std::string(kUsage) + "\n"); help >= 0) return help;
   if (argc != 4 && !(argc == 6 && std::string(argv[4]) == "--contact")) return Fail(kUsage);
   const fs::path assets = argv[1], bmpDir = argv[2], charDir = argv[3];
 

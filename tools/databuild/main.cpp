@@ -83,10 +83,7 @@ void PrintRanges() {
 
 int main(int argc, char** argv) {
     plat::SetUpStandardStreams();
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::fputs(kUsage, stdout);
-        return plat::OutputClosed(stdout, "the usage text") ? 0 : 1;
-    }
+    if (const int help = plat::AnswerHelp(argc, argv, kUsage); help >= 0) return help;
     if (argc == 2 && std::string(argv[1]) == "--ranges") {
         PrintRanges();
         return plat::OutputClosed(stdout, "the ranges") ? 0 : 1;

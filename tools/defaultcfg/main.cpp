@@ -9,7 +9,6 @@
 //
 //   qorv_defaultcfg <path of dbcfg.sai>
 #include <cstdio>
-#include <cstring>
 
 #include "config/CfgIni.h"
 #include "platform/Files.h"
@@ -20,10 +19,7 @@ const char kUsage[] = "usage: qorv_defaultcfg <path of dbcfg.sai>\n";
 
 int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return plat::OutputClosed(stdout, "the usage text") ? 0 : 1;
-  }
+  if (const int help = plat::AnswerHelp(argc, argv, kUsage); help >= 0) return help;
   if (argc != 2 || argv[1][0] == '-') {
     if (argc == 2)
       std::fprintf(stderr, "qorv_defaultcfg: bad option %s\n", plat::ShowControls(argv[1]).c_str());

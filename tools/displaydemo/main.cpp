@@ -62,6 +62,9 @@ void DrawBall(TDDDDSurface& b) {
 
 int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
+  if (const int help = plat::AnswerHelp(argc, argv, "usage: qorv_displaydemo [scale 1|2] [seconds] [full]\n");
+      help >= 0)
+    return help;
   const int mag = argc > 1 && std::atoi(argv[1]) == 2 ? 2 : 1;
   const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const bool full = argc > 3 && std::strcmp(argv[3], "full") == 0;

@@ -87,6 +87,10 @@ int TeamArg(int argc, char** argv, int i, int def) {
 
 int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
+  if (const int help = plat::AnswerHelp(argc, argv,
+                                        "usage: qorv_matchdemo [team 0..23] [team 0..23] (beside the game's qorv; Esc quits)\n");
+      help >= 0)
+    return help;
   const int t0 = TeamArg(argc, argv, 1, 0), t1 = TeamArg(argc, argv, 2, 1);
   TForm1Parts parts = DefaultParts();
   auto makeGame = parts.MakeScene;

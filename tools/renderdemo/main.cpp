@@ -115,8 +115,12 @@ class DemoScene final : public IdleScene {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
+  if (const int help = plat::AnswerHelp(argc, argv,
+                                        "usage: qorv_renderdemo (beside data/dbcfg.sai; Esc quits)\n");
+      help >= 0)
+    return help;
   plat::ChangeToProgramFolder();
   plat::SocketInstanceRegistry atoms;
   plat::SdlHost host;

@@ -9,7 +9,6 @@
 // nothing.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,10 +32,7 @@ bool WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
 
 int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return plat::OutputClosed(stdout, "the usage text") ? 0 : 1;
-  }
+  if (const int help = plat::AnswerHelp(argc, argv, kUsage); help >= 0) return help;
   if (argc != 3) {
     std::fputs(kUsage, stderr);
     return 2;
