@@ -247,7 +247,8 @@ class TDDDDTextureKeeper {
   int32_t FID;
 
  private:
-  TDDDD* FOwner;
+  // Kept like the surface keeper's, though a texture reloads without it.
+  [[maybe_unused]] TDDDD* FOwner;
   void Reload();
 };
 
