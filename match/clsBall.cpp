@@ -624,6 +624,10 @@ bool TDBBall::HSMoving() {
             int64_t dx = int64_t(tz->X) - z.X, dz = int64_t(tz->Z) - z.Z;
             int64_t d = Dist(dx, dz);
             int32_t climb = Sat(std::min<int64_t>(PercentageW(d, E(0)), 1600));
+            // The climb ends at the ceiling: up there the aim, which counts
+            // the height, leaves too little sideways to close in, and the ball
+            // would hang over its target for ever.
+            if (sh.LockLv < 2 && z.Y >= BALLCEILING) sh.LockLv = 2;
             // The aim counts the height to the target; only its horizontal
             // part is taken.
             if (sh.LockLv == 0) {

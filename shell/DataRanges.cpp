@@ -122,7 +122,7 @@ const DataRange kTuning[] = {
     {"DBPASS.PASSMAG", 40, 200},  // PASSMAG: not read by the match
     {"DBFRIC.SHFRIC", 0, 12},
     {"DBFRIC.PAFRIC", 0, 12},
-    {"DBETC.FCTOSAIMAG", 160, 640},  // scales every speed: above 100 BWGRV a loose ball stops falling
+    {"DBETC.FCTOSAIMAG", 200, 400},  // scales every speed; far from 320 the matches drag on
     {"DBETC.DEBUGNUM", 0, 100},
     {"DBLAYOUT_1.BASEX", 0, 448},
     {"DBLAYOUT_1.BASEY", 0, 224},
@@ -154,10 +154,10 @@ const DataRange kTuning[] = {
 // Rank table, the 89 integers of a row in record order.
 const DataRange kRank[] = {
     {"BP.Lv", 0, 80},
-    {"BP.Sp", 50, 450},  // faster shots step past the hurt boxes; row 0 is the pass row
+    {"BP.Sp", 80, 400},  // faster shots step past the hurt boxes, slower drag on; row 0 is the pass row
     {"BP.FlySp", 0, 360},
     {"BP.FlyAg", 0, 90},
-    {"BP.RefSp", 0, 280},
+    {"BP.RefSp", 0, 200},  // a harder rebound keeps the ball loose longer
     {"BP.RefAg", 0, 90},
     {"BP.BwSp", 0, 260},
     {"BP.SlpSp", 0, 160},
@@ -234,7 +234,7 @@ const DataRange kRank[] = {
     {"Gut.ARevFrm_G", 0, 96},
     {"Gut.ARevFrm_P", 0, 96},
     {"Gut.ARevStop", 0, 40},
-    {"Pos.XLX", 1, 140},
+    {"Pos.XLX", 40, 140},  // a formation bunched at the centre line drags on
     {"Pos.XLX2", 0, 100},
     {"Pos.XLZ2", 0, 100},
     {"Pos.ZLZ", 1, 57},  // keeps the formation inside the court
@@ -247,7 +247,7 @@ static_assert(std::size(kRank) * sizeof(int32_t) == sizeof(DBRankData));
 // Row 0 of BP is the pass row: a pass has no shot speed, so its BP.Sp is never
 // read and ships as 0.
 constexpr size_t kRankSp = offsetof(DBRankData, BP.Sp) / sizeof(int32_t);
-constexpr DataRange kPassRowSp{"BP.Sp", 0, 450};
+constexpr DataRange kPassRowSp{"BP.Sp", 0, 400};
 
 // Special shots: the sixteen integers after the name, alike for every row.
 const DataRange kShot[] = {
@@ -265,8 +265,9 @@ struct EtcRange {
 constexpr EtcRange kFree{-1000, 1000};
 const EtcRange kEtc[DBSHOOT_COUNT][8] = {
     {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 0 straight
-    // 1 climbs, then dives: climb %, aim speed, final speed, dive, rebound after a hit
-    {{0, 50}, {45, 720}, {15, 240}, {10, 160}, {0, 600}, kFree, kFree, kFree},
+    // 1 climbs, then dives: climb %, aim speed, final speed, dive, rebound after a hit; an
+    // aim step over 8 px would hop back and forth over its target
+    {{0, 50}, {45, 240}, {15, 240}, {10, 160}, {0, 600}, kFree, kFree, kFree},
     {kFree, kFree, kFree, kFree, kFree, kFree, kFree, kFree},  // 2 homes in at Spd
     // 3 skims, then rises: rise step, rise speed, carry speed, descent cap
     {{0, 120}, {1, 48}, {0, 80}, {0, 400}, kFree, kFree, kFree, kFree},

@@ -570,6 +570,8 @@ const PathCase kPaths[] = {
     // Climbs by 10 % of the distance, 1600 at most.
     {"lock-on, far", dbhMOZ, {10, 300, 100, 50}, 0, 3000, 400, 0, 0, 30000, 5000,
      {{1, 10600, 4600, 5000, 600, 1600, 0}}},
+    {"lock-on at the ceiling dives", dbhMOZ, {10, 300, 100, 50}, 0, 409600, 400, 0, 0, 10600, 5000,
+     {{1, 10200, 409500, 5000, 200, -100, 0}}},
     // Steers at 300 in the plane on even steps only.
     {"homing", dbhOBU, {}, 150, 3000, 400, -20, 0, 14000, 6000,
      {{1, 10400, 2980, 5000, 400, -20, 0}, {3, 10978, 2980, 5160, 289, 0, 80}}},
