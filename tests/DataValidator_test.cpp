@@ -155,13 +155,13 @@ TEST(DataValidator, RankShotTuningAndPaletteRulesNameTheirRow) {
     t->palettes.colour[6][9].b ^= 1;  // still the key after reduction to 16 bits
     Errors errors;
     ValidateRank(t->rank[0], "DBRankdata.sai", errors);
-    ValidateShots(t->shots, errors);
+    ValidateShots(t->shots, "DBShootdata.sai", errors);
     ValidatePalettes(t->palettes, errors);
     EXPECT_TRUE(Mentions(errors, "DBRankdata.sai row 3: Spd.DSACC")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "DBRankdata.sai row 2: CaT.CaFrm_P is 0")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "shot row 10: Etc0")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "shot row 4: Ani is 9")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "shot row 5: the name has characters")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "DBShootdata.sai row 10: Etc0")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "DBShootdata.sai row 4: Ani is 9")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "DBShootdata.sai row 5: the name has characters")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "palette set 6, entry 9")) << Joined(errors);
 
     std::vector<uint8_t> cst(sizeof(CstDB), 0);

@@ -381,17 +381,17 @@ void ValidateRank(const DBRankData (&rank)[DBRANK_ROWS], const char* name, Error
     for (const std::string& p : problems) errors.push_back(std::string(name) + " " + p);
 }
 
-void ValidateShots(const DBShootData (&shots)[DBSHOOT_COUNT], Errors& errors) {
+void ValidateShots(const DBShootData (&shots)[DBSHOOT_COUNT], const char* name, Errors& errors) {
     for (int r = 0; r < DBSHOOT_COUNT; ++r) {
         const DBShootData& s = shots[r];
-        const std::string who = "shot row " + S(r);
+        const std::string who = std::string(name) + " row " + S(r);
         if (s.Name[0] == 0) errors.push_back(who + ": no name");
         else if (!FontDrawsText(std::string_view(s.Name, strnlen(s.Name, sizeof(s.Name)))))
             errors.push_back(who + ": the name has characters the bitmap font cannot show");
     }
     Errors problems;
     CheckShotTable(shots, problems);
-    for (const std::string& p : problems) errors.push_back("shot " + p);
+    for (const std::string& p : problems) errors.push_back(std::string(name) + " " + p);
 }
 
 void ValidateTeams(const DTCharData (&members)[DBTEAMS][DBMEMBERS], Errors& errors) {
@@ -426,7 +426,7 @@ Errors Validate(const GameTables& t) {
     ValidateMotions(t, errors);
     ValidateRank(t.rank[0], "DBRankData.csv", errors);
     ValidateRank(t.rank[1], "DBRankData2.csv", errors);
-    ValidateShots(t.shots, errors);
+    ValidateShots(t.shots, "DBShootData.csv", errors);
     ValidateTeams(t.members, errors);
     ValidatePalettes(t.palettes, errors);
     return errors;

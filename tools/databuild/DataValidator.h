@@ -33,7 +33,7 @@ Errors Validate(const GameTables& t);
 void ValidateTuning(const std::vector<uint8_t>& cst, const char* name, Errors& errors);
 void ValidateMotions(const GameTables& t, Errors& errors);
 void ValidateRank(const DBRankData (&rank)[DBRANK_ROWS], const char* name, Errors& errors);
-void ValidateShots(const DBShootData (&shots)[DBSHOOT_COUNT], Errors& errors);
+void ValidateShots(const DBShootData (&shots)[DBSHOOT_COUNT], const char* name, Errors& errors);
 void ValidateTeams(const DTCharData (&members)[DBTEAMS][DBMEMBERS], Errors& errors);
 void ValidatePalettes(const PaletteSets& pal, Errors& errors);
 
