@@ -47,7 +47,7 @@ std::vector<DBCsvRow> ReadCsvRows(std::string_view text) {
     return rows;
 }
 
-int32_t CsvInt(std::string_view cell) {
+std::optional<int32_t> CsvNumber(std::string_view cell) {
     size_t i = 0;
     auto blank = [&](size_t k) { return k < cell.size() && (cell[k] == ' ' || cell[k] == '\t'); };
     while (blank(i)) ++i;
@@ -57,16 +57,18 @@ int32_t CsvInt(std::string_view cell) {
     int64_t v = 0;
     while (i < cell.size() && cell[i] >= '0' && cell[i] <= '9') {
         v = v * 10 + (cell[i] - '0');
-        if (v > int64_t(std::numeric_limits<int32_t>::max()) + 1) return 0;
+        if (v > int64_t(std::numeric_limits<int32_t>::max()) + 1) return std::nullopt;
         ++i;
         ++digits;
     }
     while (blank(i)) ++i;
-    if (digits == 0 || i != cell.size()) return 0;
+    if (digits == 0 || i != cell.size()) return std::nullopt;
     v = neg ? -v : v;
-    if (v > std::numeric_limits<int32_t>::max()) return 0;
+    if (v > std::numeric_limits<int32_t>::max()) return std::nullopt;
     return int32_t(v);
 }
+
+int32_t CsvInt(std::string_view cell) { return CsvNumber(cell).value_or(0); }
 
 int ImportRankCsv(std::string_view text, DBRankData (&rows)[DBRANK_ROWS]) {
     std::memset(rows, 0, sizeof(rows));

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,9 @@ using DBCsvRow = std::vector<std::string>;
 std::vector<DBCsvRow> ReadCsvRows(std::string_view text);
 
 // A cell as an integer: optional blanks, an optional sign and decimal digits,
-// optional blanks; anything else (or a value outside 32 bits) gives 0.
+// optional blanks; anything else (or a value outside 32 bits) gives nullopt,
+// and CsvInt 0.
+std::optional<int32_t> CsvNumber(std::string_view cell);
 int32_t CsvInt(std::string_view cell);
 
 // Rank table: each row gives the 89 integers of one rank row, in record order;

@@ -329,6 +329,28 @@ void Check(const std::string& where, const DataRange& r, int64_t v, DataProblems
 
 std::string Row(int r) { return "row " + std::to_string(r) + ": "; }
 
+// A cell that is no number, shown cut to a readable length.
+std::string NotANumber(const DataRange& r, std::string_view cell) {
+    const std::string shown = cell.size() > 20 ? std::string(cell.substr(0, 20)) + "..." : std::string(cell);
+    return std::string(r.Name) + " \"" + shown + "\" is not a number; it must be " + std::to_string(r.Lo) +
+           ".." + std::to_string(r.Hi);
+}
+
+// The numeric cells of a table's source rows, from column `first` on.
+void CheckCells(const std::vector<DBCsvRow>& rows, size_t first, int tableRows,
+                std::vector<DataRange> (*ranges)(int), DataProblems& problems) {
+    for (int r = 0; r < tableRows && r < int(rows.size()); ++r) {
+        const DBCsvRow& row = rows[r];
+        const std::vector<DataRange> fields = ranges(r);
+        const size_t wanted = first + fields.size();
+        if (row.size() < wanted)
+            problems.push_back(Row(r) + "the row has " + std::to_string(row.size()) +
+                               " columns; the table reads " + std::to_string(wanted));
+        for (size_t c = first; c < wanted && c < row.size(); ++c)
+            if (!CsvNumber(row[c])) problems.push_back(Row(r) + NotANumber(fields[c - first], row[c]));
+    }
+}
+
 std::string Member(int team, int index) {
     return "team " + std::to_string(team) + " member " + std::to_string(index) + ": ";
 }
@@ -411,6 +433,14 @@ void CheckShotTable(const DBShootData (&rows)[DBSHOOT_COUNT], DataProblems& prob
     }
 }
 
+void CheckRankCells(const std::vector<DBCsvRow>& rows, DataProblems& problems) {
+    CheckCells(rows, 0, DBRANK_ROWS, RankRanges, problems);
+}
+
+void CheckShotCells(const std::vector<DBCsvRow>& rows, DataProblems& problems) {
+    CheckCells(rows, 1, DBSHOOT_COUNT, ShotRanges, problems);
+}
+
 void CheckMemberRows(const std::vector<DBCsvRow>& rows, DataProblems& problems) {
     constexpr int kMembers = DBTEAMS * DBMEMBERS;
     if (rows.size() != kMembers)
@@ -424,8 +454,11 @@ void CheckMemberRows(const std::vector<DBCsvRow>& rows, DataProblems& problems) 
                                " columns; the game reads " + std::to_string(int(cccCount)));
             continue;
         }
-        for (const MemberRange& m : kMember)
-            if (size_t(m.Column) < row.size()) Check(who, m.Range, CsvInt(row[m.Column]), problems);
+        for (const MemberRange& m : kMember) {
+            if (size_t(m.Column) >= row.size()) continue;
+            if (const auto v = CsvNumber(row[m.Column])) Check(who, m.Range, *v, problems);
+            else problems.push_back(who + NotANumber(m.Range, row[m.Column]));
+        }
     }
 }
 

@@ -48,6 +48,13 @@ void CheckRankTable(const DBRankData (&rows)[DBRANK_ROWS], DataProblems& problem
 std::vector<DataRange> ShotRanges(int row);
 void CheckShotTable(const DBShootData (&rows)[DBSHOOT_COUNT], DataProblems& problems);
 
+// The source rows of a rank or shot table (as ReadCsvRows gives them): a cell
+// that holds no number, which the import reads as 0, is named with its field's
+// range ("row 2: BP.Lv "abc" is not a number; it must be 0..80"), and so is a
+// row short of the table's columns.
+void CheckRankCells(const std::vector<DBCsvRow>& rows, DataProblems& problems);
+void CheckShotCells(const std::vector<DBCsvRow>& rows, DataProblems& problems);
+
 // Team members: the numeric columns of DBCharData.csv, by column.
 struct MemberRange {
     int Column;  // column of DBCharData.csv

@@ -477,6 +477,7 @@ void TSceneCtrl::DBRankDataImport() {
   const char* entry = slow ? "DBRankdata2.sai" : "DBRankdata.sai";
   auto text = CheckedSource(slow ? "data\\DBRankData2.csv" : "data\\DBRankData.csv", "the rank table",
                             kDBDataArc, [&](const std::string& t, DataProblems& problems) {
+                              CheckRankCells(ReadCsvRows(t), problems);
                               ImportRankCsv(t, AOT->ADBRankDt);
                               CheckRankTable(AOT->ADBRankDt, problems);
                             });
@@ -492,6 +493,7 @@ void TSceneCtrl::DBShootDataImport() {
     Glb->SetInf("DBShootData\x82\xc8\x82\xa2", 60);  // "DBShootData" missing
   auto text = CheckedSource("data\\DBShootData.csv", "the shot table", kDBDataArc,
                             [&](const std::string& t, DataProblems& problems) {
+                              CheckShotCells(ReadCsvRows(t), problems);
                               ImportShootCsv(t, AOT->ADBShootDt);
                               CheckShotTable(AOT->ADBShootDt, problems);
                             });

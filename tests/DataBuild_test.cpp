@@ -246,6 +246,12 @@ TEST_F(DataBuildProgramTest, BrokenSourcesAreRefusedWithTheirPlace) {
     e = Build();
     ASSERT_FALSE(e.empty());
     EXPECT_NE(e[0].find("db.ini: the tuning table could not be read"), std::string::npos) << e[0];
+
+    Replace("db.ini", "FCTOSAIMAG=0", "FCTOSAIMAG=320");
+    Replace("DBShootData.csv", ",3,180,", ",3,1x0,");  // read as 0 by the import
+    e = Build();
+    ASSERT_FALSE(e.empty());
+    EXPECT_NE(e[0].find("DBShootData.csv row 1: Etc1 \"1x0\" is not a number"), std::string::npos) << e[0];
 }
 
 }  // namespace

@@ -654,6 +654,7 @@ TEST_F(SceneCtrlTest, AuthoringTablesOutsideTheirRangesGiveWayToTheArchive) {
   SC->DBCharDataLoad();
   const std::string err = testing::internal::GetCapturedStderr();
   for (const char* line : {"DBRankData.csv: row 0: Spd.DSX is 0; it must be 16..",
+                           "DBRankData.csv: row 0: BP.FlySp \"x\" is not a number; it must be 0..360",
                            "DBRankData.csv: not used; the match plays the rank table of ",
                            "DBShootData.csv: row 1: Pow is 0; it must be 1..",
                            "DBCharData.csv: 1 member rows; the game needs 168",

@@ -95,14 +95,26 @@ void ReadSources(const std::string& assetsDir, const GameHooks& hooks, GameTable
         if (!cst) errors.push_back(std::string(inis[i]) + ": the tuning table could not be read");
         else t.tuning[i] = *cst;
     }
+    // A cell that is no number is named here, before the tables it would
+    // fill with 0 are checked.
+    auto cells = [&errors](const char* name, void (*check)(const std::vector<DBCsvRow>&, Errors&),
+                           const std::string& text) {
+        Errors problems;
+        check(ReadCsvRows(text), problems);
+        for (const std::string& p : problems) errors.push_back(std::string(name) + " " + p);
+    };
     const char* ranks[2] = {"DBRankData.csv", "DBRankData2.csv"};
     for (int i = 0; i < 2; ++i)
-        if (auto text = source(ranks[i]))
+        if (auto text = source(ranks[i])) {
             if (int n = ImportRankCsv(*text, t.rank[i]); n != DBRANK_ROWS)
                 errors.push_back(std::string(ranks[i]) + ": " + std::to_string(n) + " rows, not 9");
-    if (auto text = source("DBShootData.csv"))
+            cells(ranks[i], CheckRankCells, *text);
+        }
+    if (auto text = source("DBShootData.csv")) {
         if (int n = ImportShootCsv(*text, t.shots); n != DBSHOOT_COUNT)
             errors.push_back("DBShootData.csv: " + std::to_string(n) + " rows, not 21");
+        cells("DBShootData.csv", CheckShotCells, *text);
+    }
     if (auto text = source("DBCharData.csv")) ReadTeams(*text, hooks, t, errors);
     FrameTable frames;
     if (auto text = source("DBBMPData.csv")) ReadFrameTable(*text, "DBBMPData.csv", frames, errors);

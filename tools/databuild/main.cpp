@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
     if (errors.empty()) plan = PlanArchives(*tables);
     if (!pictures.empty())
         if (auto c = PlanCharArchive(pictures, errors)) plan.push_back(std::move(*c));
-    for (const std::string& e : errors) std::fprintf(stderr, "databuild: %s\n", e.c_str());
+    for (const std::string& e : errors)
+        std::fprintf(stderr, "databuild: %s\n", plat::ShowControls(e).c_str());
     if (!errors.empty()) {
         std::fprintf(stderr, "databuild: %zu problem(s); no data file written\n", errors.size());
         return 1;
