@@ -1,10 +1,11 @@
-// The authoring CSV imports over arbitrary text: no row, name or cell may write
-// outside its table.
+// The authoring CSV imports and their checks over arbitrary text: no row, name
+// or cell may write or read outside its table.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "shell/DBTextImport.h"
+#include "shell/DataRanges.h"
 #include "shell/zimraLib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,5 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ImportShootCsv(text, shots);
     // Names go through the game's own conversion into name codes.
     ImportCharCsv(text, [](std::string_view s) { return StrToDTNameArr(s); }, members, abilities);
+    const auto rows = ReadCsvRows(text);
+    DataProblems problems;
+    CheckRankCells(rows, problems);
+    CheckShotCells(rows, problems);
+    CheckMemberRows(rows, problems);
+    CheckRankTable(rank, problems);
+    CheckShotTable(shots, problems);
     return 0;
 }

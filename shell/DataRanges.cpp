@@ -329,13 +329,6 @@ void Check(const std::string& where, const DataRange& r, int64_t v, DataProblems
 
 std::string Row(int r) { return "row " + std::to_string(r) + ": "; }
 
-// A cell that is no number, shown cut to a readable length.
-std::string NotANumber(const DataRange& r, std::string_view cell) {
-    const std::string shown = cell.size() > 20 ? std::string(cell.substr(0, 20)) + "..." : std::string(cell);
-    return std::string(r.Name) + " \"" + shown + "\" is not a number; it must be " + std::to_string(r.Lo) +
-           ".." + std::to_string(r.Hi);
-}
-
 // The numeric cells of a table's source rows, from column `first` on.
 void CheckCells(const std::vector<DBCsvRow>& rows, size_t first, int tableRows,
                 std::vector<DataRange> (*ranges)(int), DataProblems& problems) {
@@ -373,6 +366,12 @@ int32_t MemberValue(const DTCharData& c, int column) {
 }
 
 }  // namespace
+
+std::string NotANumber(const DataRange& r, std::string_view text) {
+    const std::string shown = text.size() > 20 ? std::string(text.substr(0, 20)) + "..." : std::string(text);
+    return std::string(r.Name) + " \"" + shown + "\" is not a number; it must be " + std::to_string(r.Lo) +
+           ".." + std::to_string(r.Hi);
+}
 
 std::vector<DataRange> RankRanges(int row) {
     std::vector<DataRange> ranges(std::begin(kRank), std::end(kRank));

@@ -30,6 +30,10 @@ struct DataRange {
 
 using DataProblems = std::vector<std::string>;
 
+// A value's text that is no number, with the field's range:
+// "<field> "<text>" is not a number; it must be <lo>..<hi>".
+std::string NotANumber(const DataRange& range, std::string_view text);
+
 // The tuning table, fields named "SECTION.KEY" as the ini file has them. A
 // switch (DBDBG) is stored as 0 or 1 whatever the ini holds: any non-zero
 // value is on, so it is never outside its range.

@@ -300,12 +300,19 @@ std::string SectionComment(const char* text) {
 }  // namespace
 
 void TGlbConst::TransferIni(TQxMemIniFile& ini, bool read) {
+    if (read) IniNotNumbers.clear();
     for (size_t si = 0; si < CstSections().size(); ++si) {
         const CstSectionDesc& sec = CstSections()[si];
         for (const CstFieldDesc& f : CstFields()) {
             if (f.Section != si) continue;
             if (read) {
                 CstSet(DB, f, ini.ReadInteger(sec.Name, f.Key, f.Default));
+                // A key holding no number keeps its default, and is named.
+                const std::string text = ini.ReadString(sec.Name, f.Key, "");
+                int32_t v;
+                const DataRange* r = TuningRange(f);
+                if (r && ini.ValueExists(sec.Name, f.Key) && !QxStrToInt(text, v))
+                    IniNotNumbers.push_back(NotANumber(*r, text));
             } else {
                 ini.WriteInteger(sec.Name, f.Key, CstGet(DB, f));
                 if (!CommentRead_f) ini.WriteComment(sec.Name, f.Key, f.Comment);
@@ -342,7 +349,7 @@ TGlbConst::Load TGlbConst::IOIniAuthoring(bool read, bool slow) {
     DBIni = new TQxMemIniFile(iniPath);
     TransferIni(*DBIni, read);
     if (read) {
-        DataProblems problems;
+        DataProblems problems = IniNotNumbers;
         CheckTuningRanges(DB, problems);
         iniRefused_ = !problems.empty();
         if (!iniRefused_) return Usable() ? Load::Ok : Load::BadTable;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Files.h"
 #include "shell/SAIData.h"
@@ -445,6 +446,9 @@ public:
     bool Slow_f = false;         // the slow-rule table is current
     CstDB DB = {};
     Load LastLoad = Load::Ok;  // how the last read ended
+    // The keys the last ini read found holding no number, each of which kept
+    // its default: "DBJP.GRV "abc" is not a number; it must be 6..36".
+    std::vector<std::string> IniNotNumbers;
 
 private:
     bool ioUsed_ = false;  // IOIni ran: freeing stores the table

@@ -23,7 +23,7 @@ namespace {
 // and names as the bytes of their first characters.
 GameHooks StubHooks() {
     GameHooks h;
-    h.loadTuningIni = [](const std::string&) -> std::optional<std::vector<uint8_t>> {
+    h.loadTuningIni = [](const std::string&, Errors&) -> std::optional<std::vector<uint8_t>> {
         CstDB db{};
         db.DBETC.FCTOSAIMAG = 320;
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&db);
@@ -247,11 +247,12 @@ TEST_F(DataBuildProgramTest, BrokenSourcesAreRefusedWithTheirPlace) {
     ASSERT_FALSE(e.empty());
     EXPECT_NE(e[0].find("db.ini: the tuning table could not be read"), std::string::npos) << e[0];
 
-    Replace("db.ini", "FCTOSAIMAG=0", "FCTOSAIMAG=320");
+    Replace("db.ini", "FCTOSAIMAG=0", "FCTOSAIMAG=3x0");  // keeps its default
     Replace("DBShootData.csv", ",3,180,", ",3,1x0,");  // read as 0 by the import
     e = Build();
-    ASSERT_FALSE(e.empty());
-    EXPECT_NE(e[0].find("DBShootData.csv row 1: Etc1 \"1x0\" is not a number"), std::string::npos) << e[0];
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_NE(e[0].find("db.ini: DBETC.FCTOSAIMAG \"3x0\" is not"), std::string::npos) << e[0];
+    EXPECT_NE(e[1].find("DBShootData.csv row 1: Etc1 \"1x0\" is not"), std::string::npos) << e[1];
 }
 
 }  // namespace

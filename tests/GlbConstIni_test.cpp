@@ -119,7 +119,9 @@ TEST_F(AuthoringIni, HandWrittenValuesAndSwitches) {
     ASSERT_TRUE(gc.LoadIniFile(plat::InProgramFolder("data/db.ini")));
     EXPECT_EQ(gc.DB.DBETC.FCTOSAIMAG, 250);
     EXPECT_EQ(gc.DB.DBDBG.ALLHS_F, 1);
-    EXPECT_EQ(gc.DB.DBJP.GRV, 18);  // not a number: the default
+    EXPECT_EQ(gc.DB.DBJP.GRV, 18);  // not a number: the default, and named
+    EXPECT_EQ(gc.IniNotNumbers,
+              std::vector<std::string>{"DBJP.GRV \"abc\" is not a number; it must be 6..36"});
     EXPECT_EQ(gc.DB.DBJP.BY, 420);
     EXPECT_FALSE(gc.LoadIniFile(plat::InProgramFolder("data/none.ini")));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "dbini.sai"));  // reading writes nothing

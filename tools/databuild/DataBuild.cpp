@@ -33,9 +33,12 @@ std::string Num(int v, int digits) {
 
 GameHooks GameRoutines() {
     GameHooks h;
-    h.loadTuningIni = [](const std::string& iniPath) -> std::optional<std::vector<uint8_t>> {
+    h.loadTuningIni = [](const std::string& iniPath,
+                         std::vector<std::string>& problems) -> std::optional<std::vector<uint8_t>> {
         TGlbConst gc(false);
-        if (!gc.LoadIniFile(plat::GamePath::Host(iniPath))) return std::nullopt;
+        const bool read = gc.LoadIniFile(plat::GamePath::Host(iniPath));
+        problems = gc.IniNotNumbers;
+        if (!read) return std::nullopt;
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&gc.DB);
         return std::vector<uint8_t>(p, p + sizeof(gc.DB));
     };
@@ -91,7 +94,9 @@ void ReadSources(const std::string& assetsDir, const GameHooks& hooks, GameTable
     };
     const char* inis[2] = {"db.ini", "db2.ini"};
     for (int i = 0; i < 2; ++i) {
-        auto cst = hooks.loadTuningIni(assetsDir + "/" + inis[i]);
+        Errors problems;
+        auto cst = hooks.loadTuningIni(assetsDir + "/" + inis[i], problems);
+        for (const std::string& p : problems) errors.push_back(std::string(inis[i]) + ": " + p);
         if (!cst) errors.push_back(std::string(inis[i]) + ": the tuning table could not be read");
         else t.tuning[i] = *cst;
     }

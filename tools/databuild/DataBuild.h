@@ -16,8 +16,11 @@ namespace databuild {
 // The game's own routines the build runs (the shell's tuning-table ini loader
 // and name conversion), handed in so the build can be tested without them.
 struct GameHooks {
-    // The 556-byte tuning table read from a commented ini file, or nullopt.
-    std::function<std::optional<std::vector<uint8_t>>(const std::string& iniPath)> loadTuningIni;
+    // The 556-byte tuning table read from a commented ini file, or nullopt;
+    // keys that hold no number are named in `problems`.
+    std::function<std::optional<std::vector<uint8_t>>(const std::string& iniPath,
+                                                      std::vector<std::string>& problems)>
+        loadTuningIni;
     DTNameConv toNameCodes;                                     // text -> 8 codes
     std::function<std::string(const DTNameArr&)> fromNameCodes;  // 8 codes -> text
 };
