@@ -306,12 +306,13 @@ void TGlbConst::TransferIni(TQxMemIniFile& ini, bool read) {
         for (const CstFieldDesc& f : CstFields()) {
             if (f.Section != si) continue;
             if (read) {
-                CstSet(DB, f, ini.ReadInteger(sec.Name, f.Key, f.Default));
                 // A key holding no number keeps its default, and is named.
                 const std::string text = ini.ReadString(sec.Name, f.Key, "");
                 int32_t v;
+                const bool number = QxStrToInt(text, v);
+                CstSet(DB, f, number ? v : f.Default);
                 const DataRange* r = TuningRange(f);
-                if (r && ini.ValueExists(sec.Name, f.Key) && !QxStrToInt(text, v))
+                if (!number && r && ini.ValueExists(sec.Name, f.Key))
                     IniNotNumbers.push_back(NotANumber(*r, text));
             } else {
                 ini.WriteInteger(sec.Name, f.Key, CstGet(DB, f));
