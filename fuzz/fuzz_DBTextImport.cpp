@@ -14,16 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static DBShootData shots[DBSHOOT_COUNT];
     static DTCharData members[DBTEAMS][DBMEMBERS];
     static DCDDBallDt abilities[DBTEAMS][DBMEMBERS];
-    ImportRankCsv(text, rank);
-    ImportShootCsv(text, shots);
     // Names go through the game's own conversion into name codes.
     ImportCharCsv(text, [](std::string_view s) { return StrToDTNameArr(s); }, members, abilities);
-    const auto rows = ReadCsvRows(text);
     DataProblems problems;
-    CheckRankCells(rows, problems);
-    CheckShotCells(rows, problems);
-    CheckMemberRows(rows, problems);
-    CheckRankTable(rank, problems);
-    CheckShotTable(shots, problems);
+    CheckRankSource(text, rank, {}, problems);
+    CheckShotSource(text, shots, problems);
+    CheckMemberRows(ReadCsvRows(text), StrToDTNameArr, DTNameArrToStr, problems);
     return 0;
 }

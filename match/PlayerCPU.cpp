@@ -186,17 +186,17 @@ void TDBPlayer::CheckAutoGetter(bool tCPU_f) {
     NextAuto.AutoType = dbaGet;
     const TZahyou& z = *MyZahyou;
     if (b.CrtSide[SideNo] == b.CrtSide[EnSideNo]) {
-        SteerX(NextAuto, z.X, b.LandX, 500);
-        SteerZ(NextAuto, z.Z, b.LandZ, 500);
+        SteerX(NextAuto, z.X, b.LandX, kCPUArrival);
+        SteerZ(NextAuto, z.Z, b.LandZ, kCPUArrival);
         NextAuto.ADash_f = MySt->BallLandDist > 3200 && std::abs(z.Z - b.LandZ) < 1600;
     } else {
         // Along the player's own line first, then across it.
         if (PosNo == 6) {
-            SteerZ(NextAuto, z.Z, b.LandZ, 500);
-            if (NextAuto.AMukiZ == mzaN) SteerX(NextAuto, z.X, b.LandX, 500);
+            SteerZ(NextAuto, z.Z, b.LandZ, kCPUArrival);
+            if (NextAuto.AMukiZ == mzaN) SteerX(NextAuto, z.X, b.LandX, kCPUArrival);
         } else {
-            SteerX(NextAuto, z.X, b.LandX, 500);
-            if (NextAuto.AMuki == maN) SteerZ(NextAuto, z.Z, b.LandZ, 500);
+            SteerX(NextAuto, z.X, b.LandX, kCPUArrival);
+            if (NextAuto.AMuki == maN) SteerZ(NextAuto, z.Z, b.LandZ, kCPUArrival);
         }
         NextAuto.ADash_f = std::abs(b.LandX - z.X) > 3200;
     }
@@ -361,7 +361,7 @@ void TDBPlayer::CheckShootCPU() {
         if (Per100(c.PASSRATIO)) cpu.AtType = Per100(c.JPRATIO) ? dbcaJPa : dbcaPa;
         else cpu.AtType = Per100(c.JPRATIO) ? dbcaJSh : dbcaDSh;
         if (Per100(c.JSH_HSTIMING)) {
-            cpu.Jp_c = 23;
+            cpu.Jp_c = kCPUJumpSpecialStep;
         } else {
             cpu.Jp_c = Per100(c.JSH_QCTIMING) ? 10 : Per100(c.JSH_SLTIMING) ? 33 : 20;
             // The easy CPU throws without the random delay, and takes no

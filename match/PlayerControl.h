@@ -26,3 +26,9 @@ enum DSType : uint8_t { dsNone, dsJump, dsCrouch, dsCatch };
 // The kind of the action step by who has the ball: the player himself
 // (attack), somebody else or a ball in flight (defence), or nobody (free).
 enum ATType : uint8_t { ATA = 0, ATD = 1, ATF = 2 };
+
+// The air step a computer's jump special is thrown at (its wind-up follows),
+// and the distance within which a computer player, walking to a lying ball,
+// counts as arrived and stops, in 1/100 pixel, along the court and across it.
+constexpr int32_t kCPUJumpSpecialStep = 23;
+constexpr int32_t kCPUArrival = 500;

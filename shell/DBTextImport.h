@@ -47,7 +47,11 @@ enum DBCharCsvColumn {
     cccName, cccDBFaceNo, cccSkinCol, cccHairCol,
     cccHP, cccBP, cccShT, cccCrv, cccSpd, cccCaT, cccTaf, cccGut, cccPos, cccMnr,
     cccHS, cccJHS, cccSHS1, cccSHS2,
-    cccCount  // columns the authoring build reads
+    cccCount,  // columns the authoring build reads
+    // Columns only the data build reads: the eye colour and the two names of
+    // the member's record.
+    cccEyeCol = cccCount, cccMyouji, cccNamae,
+    cccColumns  // columns of a row
 };
 
 // Team members: row r is member r mod 7 of team r div 7, at most 168 rows.

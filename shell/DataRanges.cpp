@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "shell/DataRules.h"
 #include "shell/GlbConst.h"
 
 namespace {
@@ -327,20 +328,58 @@ void Check(const std::string& where, const DataRange& r, int64_t v, DataProblems
                        std::to_string(r.Lo) + ".." + std::to_string(r.Hi));
 }
 
+bool InRange(const DataRange& r, int64_t v) { return v >= r.Lo && v <= r.Hi; }
+
 std::string Row(int r) { return "row " + std::to_string(r) + ": "; }
 
-// The numeric cells of a table's source rows, from column `first` on.
+// Blanks, an optional sign and decimal digits, blanks: a whole number of any size.
+bool WholeNumber(std::string_view t) {
+    const size_t first = t.find_first_not_of(" \t"), last = t.find_last_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    t = t.substr(first, last - first + 1);
+    if (t[0] == '-' || t[0] == '+') t.remove_prefix(1);
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A long text is cut for the message.
+std::string Shown(std::string_view text) {
+    return text.size() > 20 ? std::string(text.substr(0, 20)) + "..." : std::string(text);
+}
+
+// The numeric cells of a table's source rows, from column `first` on, for a
+// table of `tableRows` rows: every field the rows leave without a number is
+// named and goes into `unread`.
 void CheckCells(const std::vector<DBCsvRow>& rows, size_t first, int tableRows,
-                std::vector<DataRange> (*ranges)(int), DataProblems& problems) {
-    for (int r = 0; r < tableRows && r < int(rows.size()); ++r) {
-        const DBCsvRow& row = rows[r];
+                std::vector<DataRange> (*ranges)(int), DataProblems& problems, UnreadFields& unread) {
+    if (int(rows.size()) != tableRows)
+        problems.push_back(std::to_string(rows.size()) + " rows; the table has " + std::to_string(tableRows));
+    for (int r = 0; r < tableRows; ++r) {
         const std::vector<DataRange> fields = ranges(r);
         const size_t wanted = first + fields.size();
-        if (row.size() < wanted)
-            problems.push_back(Row(r) + "the row has " + std::to_string(row.size()) +
+        if (r >= int(rows.size())) unread.insert({r, kWholeRow});
+        if (r < int(rows.size()) && rows[r].size() < wanted)
+            problems.push_back(Row(r) + "the row has " + std::to_string(rows[r].size()) +
                                " columns; the table reads " + std::to_string(wanted));
-        for (size_t c = first; c < wanted && c < row.size(); ++c)
-            if (!CsvNumber(row[c])) problems.push_back(Row(r) + NotANumber(fields[c - first], row[c]));
+        for (size_t c = first; c < wanted; ++c) {
+            const bool given = r < int(rows.size()) && c < rows[r].size();
+            if (given && CsvNumber(rows[r][c])) continue;
+            if (given) problems.push_back(Row(r) + UnusableNumber(fields[c - first], rows[r][c]));
+            unread.insert({r, int(c - first)});
+        }
+    }
+}
+
+// Ranges of a table's rows: each row's integers in record order, those the
+// reader took no number from left out.
+template <class Rec>
+void CheckRows(const Rec* rows, int count, size_t at, std::vector<DataRange> (*ranges)(int),
+               const UnreadFields& unread, DataProblems& problems) {
+    for (int r = 0; r < count; ++r) {
+        const auto fields = ranges(r);
+        std::vector<int32_t> v(fields.size());
+        std::memcpy(v.data(), reinterpret_cast<const uint8_t*>(&rows[r]) + at, v.size() * sizeof(int32_t));
+        for (size_t f = 0; f < fields.size(); ++f)
+            if (!unread.count({r, int(f)})) Check(Row(r), fields[f], v[f], problems);
     }
 }
 
@@ -348,29 +387,15 @@ std::string Member(int team, int index) {
     return "team " + std::to_string(team) + " member " + std::to_string(index) + ": ";
 }
 
-// A member record's value of a DBCharData.csv column.
-int32_t MemberValue(const DTCharData& c, int column) {
-    const DCDDBallDt& d = c.DBDt;
-    switch (column) {
-        case cccDBFaceNo: return c.Looks.DBFaceNo;
-        case cccSkinCol: return c.Looks.SkinCol;
-        case cccHairCol: return c.Looks.HairCol;
-        case cccHS: return d.dHS;
-        case cccJHS: return d.dJHS;
-        case cccSHS1: return d.dSHS1;
-        case cccSHS2: return d.dSHS2;
-        case cccCount: return c.Looks.EyeCol;
-        default:  // dHP..dMnr are the record's first ten ability bytes, in column order
-            return reinterpret_cast<const uint8_t*>(&d)[column - cccHP];
-    }
-}
-
 }  // namespace
 
-std::string NotANumber(const DataRange& r, std::string_view text) {
-    const std::string shown = text.size() > 20 ? std::string(text.substr(0, 20)) + "..." : std::string(text);
-    return std::string(r.Name) + " \"" + shown + "\" is not a number; it must be " + std::to_string(r.Lo) +
-           ".." + std::to_string(r.Hi);
+std::string UnusableNumber(const DataRange& r, std::string_view text) {
+    const std::string range = "; it must be " + std::to_string(r.Lo) + ".." + std::to_string(r.Hi);
+    if (WholeNumber(text)) {
+        const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+        return std::string(r.Name) + " is " + Shown(text.substr(first, last - first + 1)) + range;
+    }
+    return std::string(r.Name) + " \"" + Shown(text) + "\" is not a number" + range;
 }
 
 std::vector<DataRange> RankRanges(int row) {
@@ -396,51 +421,84 @@ const DataRange* TuningRange(const CstFieldDesc& f) {
     return r == std::end(kTuning) ? nullptr : r;
 }
 
-void CheckTuningRanges(const CstDB& db, DataProblems& problems) {
+void CheckTuningTable(const CstDB& db, const UnreadFields& unread,
+                      std::span<const DBBaseMotionData> motions, DataProblems& problems) {
     static_assert(std::size(kTuning) == 137);
-    for (const CstFieldDesc& f : CstFields()) {
-        if (const DataRange* r = TuningRange(f)) Check("", *r, CstGet(db, f), problems);
-        else problems.push_back(std::string(CstSections()[f.Section].Name) + "." + f.Key + " has no range");
+    const auto fields = CstFields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const CstFieldDesc& f = fields[i];
+        const DataRange* r = TuningRange(f);
+        if (!r) problems.push_back(std::string(CstSections()[f.Section].Name) + "." + f.Key + " has no range");
+        else if (!unread.count({0, int(i)})) Check("", *r, CstGet(db, f), problems);
     }
+    CheckTuningRules(
+        [&](int, std::string_view name) -> std::optional<int32_t> {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const DataRange* r = TuningRange(fields[i]);
+                if (!r || name != r->Name) continue;
+                const int32_t v = CstGet(db, fields[i]);
+                if (unread.count({0, int(i)}) || !InRange(*r, v)) return std::nullopt;
+                return v;
+            }
+            return std::nullopt;
+        },
+        motions, problems);
 }
 
-void CheckRankTable(const DBRankData (&rows)[DBRANK_ROWS], DataProblems& problems) {
-    for (int r = 0; r < DBRANK_ROWS; ++r) {
-        int32_t v[std::size(kRank)];
-        std::memcpy(v, &rows[r], sizeof v);
-        const auto ranges = RankRanges(r);
-        for (size_t f = 0; f < ranges.size(); ++f) Check(Row(r), ranges[f], v[f], problems);
-    }
-    // Shot levels: the power a shot needs rises with the level.
-    for (int r = 2; r <= 6; ++r)
-        if (rows[r].BP.Lv < rows[r - 1].BP.Lv)
-            problems.push_back(Row(r) + "BP.Lv " + std::to_string(rows[r].BP.Lv) + " is below row " +
-                               std::to_string(r - 1) + "'s " + std::to_string(rows[r - 1].BP.Lv));
-    // A better ability row is never slower.
-    for (int r = 1; r <= 6; ++r)
-        if (rows[r].Spd.WkX < rows[r - 1].Spd.WkX || rows[r].Spd.DSX < rows[r - 1].Spd.DSX)
-            problems.push_back(Row(r) + "walk or dash speed below row " + std::to_string(r - 1) + "'s");
+void CheckRankTable(const DBRankData (&rows)[DBRANK_ROWS], const UnreadFields& unread,
+                    std::span<const DBBaseMotionData> motions, DataProblems& problems) {
+    CheckRows(rows, DBRANK_ROWS, 0, RankRanges, unread, problems);
+    CheckRankRules(
+        [&](int row, std::string_view name) -> std::optional<int32_t> {
+            const auto fields = RankRanges(row);
+            for (size_t f = 0; f < fields.size(); ++f) {
+                if (name != fields[f].Name) continue;
+                int32_t v;
+                std::memcpy(&v, reinterpret_cast<const uint8_t*>(&rows[row]) + f * sizeof v, sizeof v);
+                if (unread.count({row, int(f)}) || !InRange(fields[f], v)) return std::nullopt;
+                return v;
+            }
+            return std::nullopt;
+        },
+        motions, problems);
 }
 
-void CheckShotTable(const DBShootData (&rows)[DBSHOOT_COUNT], DataProblems& problems) {
+void CheckShotTable(const DBShootData (&rows)[DBSHOOT_COUNT], const UnreadFields& unread,
+                    DataProblems& problems) {
     for (int r = 0; r < DBSHOOT_COUNT; ++r) {
-        int32_t v[24];
-        std::memcpy(v, reinterpret_cast<const uint8_t*>(&rows[r]) + offsetof(DBShootData, Pow),
-                    sizeof v);
-        const auto ranges = ShotRanges(r);
-        for (size_t f = 0; f < ranges.size(); ++f) Check(Row(r), ranges[f], v[f], problems);
+        const std::string_view name(rows[r].Name, strnlen(rows[r].Name, sizeof(rows[r].Name)));
+        if (unread.count({r, kWholeRow})) continue;
+        if (name.empty()) problems.push_back(Row(r) + "no name");
+        else if (!FontDrawsText(name)) problems.push_back(Row(r) + "the name has characters the bitmap font cannot show");
     }
+    CheckRows(rows, DBSHOOT_COUNT, offsetof(DBShootData, Pow), ShotRanges, unread, problems);
 }
 
-void CheckRankCells(const std::vector<DBCsvRow>& rows, DataProblems& problems) {
-    CheckCells(rows, 0, DBRANK_ROWS, RankRanges, problems);
+void CheckRankCells(const std::vector<DBCsvRow>& rows, DataProblems& problems, UnreadFields& unread) {
+    CheckCells(rows, 0, DBRANK_ROWS, RankRanges, problems, unread);
 }
 
-void CheckShotCells(const std::vector<DBCsvRow>& rows, DataProblems& problems) {
-    CheckCells(rows, 1, DBSHOOT_COUNT, ShotRanges, problems);
+void CheckShotCells(const std::vector<DBCsvRow>& rows, DataProblems& problems, UnreadFields& unread) {
+    CheckCells(rows, 1, DBSHOOT_COUNT, ShotRanges, problems, unread);
 }
 
-void CheckMemberRows(const std::vector<DBCsvRow>& rows, DataProblems& problems) {
+void CheckRankSource(std::string_view text, DBRankData (&rows)[DBRANK_ROWS],
+                     std::span<const DBBaseMotionData> motions, DataProblems& problems) {
+    UnreadFields unread;
+    CheckRankCells(ReadCsvRows(text), problems, unread);
+    ImportRankCsv(text, rows);
+    CheckRankTable(rows, unread, motions, problems);
+}
+
+void CheckShotSource(std::string_view text, DBShootData (&rows)[DBSHOOT_COUNT], DataProblems& problems) {
+    UnreadFields unread;
+    CheckShotCells(ReadCsvRows(text), problems, unread);
+    ImportShootCsv(text, rows);
+    CheckShotTable(rows, unread, problems);
+}
+
+void CheckMemberRows(const std::vector<DBCsvRow>& rows, const DTNameConv& toCodes,
+                     const DTNameBack& fromCodes, DataProblems& problems) {
     constexpr int kMembers = DBTEAMS * DBMEMBERS;
     if (rows.size() != kMembers)
         problems.push_back(std::to_string(rows.size()) + " member rows; the game needs " +
@@ -448,20 +506,24 @@ void CheckMemberRows(const std::vector<DBCsvRow>& rows, DataProblems& problems) 
     for (int i = 0; i < kMembers && i < int(rows.size()); ++i) {
         const DBCsvRow& row = rows[i];
         const std::string who = Member(i / DBMEMBERS, i % DBMEMBERS);
-        if (row.size() < size_t(cccCount)) {
-            problems.push_back(who + "the row has " + std::to_string(row.size()) +
-                               " columns; the game reads " + std::to_string(int(cccCount)));
-            continue;
-        }
+        if (row.size() != size_t(cccColumns))
+            problems.push_back(who + "the row has " + std::to_string(row.size()) + " columns; it needs " +
+                               std::to_string(int(cccColumns)));
         for (const MemberRange& m : kMember) {
             if (size_t(m.Column) >= row.size()) continue;
             if (const auto v = CsvNumber(row[m.Column])) Check(who, m.Range, *v, problems);
-            else problems.push_back(who + NotANumber(m.Range, row[m.Column]));
+            else problems.push_back(who + UnusableNumber(m.Range, row[m.Column]));
+        }
+        // Every name must be drawn by the font and survive the name code table.
+        for (int col : {int(cccName), int(cccMyouji), int(cccNamae)}) {
+            if (size_t(col) >= row.size()) continue;
+            const std::string& text = row[col];
+            const std::string column = "the name in column " + std::to_string(col + 1);
+            if (col == cccName && text.empty()) problems.push_back(who + "no name");
+            if (!FontDrawsText(text))
+                problems.push_back(who + column + " has characters the bitmap font cannot show");
+            if (fromCodes && (text.size() > 16 || fromCodes(toCodes(text)).compare(0, text.size(), text) != 0))
+                problems.push_back(who + column + " has characters the name code table lacks, or more than 8");
         }
     }
-}
-
-void CheckMemberRecord(const DTCharData& member, int team, int index, DataProblems& problems) {
-    for (const MemberRange& m : kMember)
-        Check(Member(team, index), m.Range, MemberValue(member, m.Column), problems);
 }

@@ -1,18 +1,27 @@
-// The range of every numeric field of the tables the match reads: the tuning
-// table (db.ini, db2.ini), both rank tables, the special-shot table and the
-// team members. The data build refuses a source with a value outside its
-// range, and the authoring build's import refuses a loose file the same way
-// and plays the built table instead, so a match only ever plays values it is
-// known to handle: no arithmetic of the match overflows and every match ends.
+// The data gate: the range of every numeric field of the tables the match
+// reads (the tuning table of db.ini and db2.ini, both rank tables, the
+// special-shot table and the team members) and the rules that tie fields
+// together. The data build checks its sources with these functions before it
+// writes anything, and the authoring build's import checks its loose files with
+// the same functions, playing the built table instead of one that fails, so
+// both readers name the same problems in the same words.
 //
-// The ranges are the designer's room around the shipped values; they live in
-// DataRanges.cpp, one line a field. Each check appends one line per value
-// outside its range, "<field> is <value>; it must be <lo>..<hi>", behind the
-// row or member it belongs to; the caller puts the file's name in front.
+// What the ranges and rules hold, and what was tried to show it, is written in
+// assets/README.md: each field alone at either end of its range plays
+// matches that end; a whole table inside the ranges and rules is checked by
+// playing it (qorv_matchsim --data), not promised.
+//
+// The ranges live in DataRanges.cpp, one line a field; the rules in
+// DataRules.cpp. Each check appends one line per problem, "<field> is <value>;
+// it must be <lo>..<hi>", behind the row or member it belongs to ("row 3: ",
+// "team 2 member 3: "); the caller puts the file's name and ": " in front.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match/recordUnit.h"
@@ -20,6 +29,7 @@
 #include "shell/SAIData.h"
 
 struct CstDB;
+struct CstFieldDesc;
 
 // A field's name as the messages give it and the values it may take.
 struct DataRange {
@@ -30,34 +40,56 @@ struct DataRange {
 
 using DataProblems = std::vector<std::string>;
 
-// A value's text that is no number, with the field's range:
-// "<field> "<text>" is not a number; it must be <lo>..<hi>".
-std::string NotANumber(const DataRange& range, std::string_view text);
+// The fields a reader took no number from: (row, field), the field counted in
+// the record's order (a tuning key by its place in CstFields(), row 0). Each
+// was named once where it was read (no number, a number past 32 bits, a row
+// or cell missing); no range or rule looks at it again, since the table holds
+// a value nobody wrote there.
+using UnreadFields = std::set<std::pair<int, int>>;
+constexpr int kWholeRow = -1;  // (row, kWholeRow): the source has no such row at all
 
-// The tuning table, fields named "SECTION.KEY" as the ini file has them. A
+// A value's text that gives no number of 32 bits, with the field's range: a
+// whole number too big is outside the range ("<field> is <text>; it must be
+// <lo>..<hi>"), anything else is no number ("<field> "<text>" is not a number;
+// it must be <lo>..<hi>").
+std::string UnusableNumber(const DataRange& range, std::string_view text);
+
+// The tuning table, keys named "SECTION.KEY" as the ini file has them. A
 // switch (DBDBG) is stored as 0 or 1 whatever the ini holds: any non-zero
 // value is on, so it is never outside its range.
-struct CstFieldDesc;
 const DataRange* TuningRange(const CstFieldDesc& field);  // null for a field without one
-void CheckTuningRanges(const CstDB& db, DataProblems& problems);
+// Every key against its range, then the rules that tie keys to each other and
+// to the motion table the match plays (empty when there is none).
+void CheckTuningTable(const CstDB& db, const UnreadFields& unread,
+                      std::span<const DBBaseMotionData> motions, DataProblems& problems);
 
-// A rank table ("row 3: Spd.WkX is 0; ..."), rows 1..8 alike and the pass row
-// 0 with a shot speed of its own, and the order its ability rows must keep:
-// shot levels never fall, a better row is never slower.
+// A rank table ("row 3: Spd.WkX is 0; ..."): the 89 integers of a row, rows
+// 1..8 alike and the pass row 0 with a shot speed of its own, then the order
+// its ability rows keep and the catch windows against the catching frames of
+// the motion table.
 std::vector<DataRange> RankRanges(int row);  // the 89 integers of a row, in record order
-void CheckRankTable(const DBRankData (&rows)[DBRANK_ROWS], DataProblems& problems);
+void CheckRankTable(const DBRankData (&rows)[DBRANK_ROWS], const UnreadFields& unread,
+                    std::span<const DBBaseMotionData> motions, DataProblems& problems);
 
-// The special-shot table: the 24 integers that follow a row's name, with the
-// path values Etc0..Etc7 ranged by what the row's flight path does with them.
+// The special-shot table: each row's name, then the 24 integers that follow
+// it, the path values Etc0..Etc7 ranged by what the row's flight path does
+// with them.
 std::vector<DataRange> ShotRanges(int row);
-void CheckShotTable(const DBShootData (&rows)[DBSHOOT_COUNT], DataProblems& problems);
+void CheckShotTable(const DBShootData (&rows)[DBSHOOT_COUNT], const UnreadFields& unread,
+                    DataProblems& problems);
 
-// The source rows of a rank or shot table (as ReadCsvRows gives them): a cell
-// that holds no number, which the import reads as 0, is named with its field's
-// range ("row 2: BP.Lv "abc" is not a number; it must be 0..80"), and so is a
-// row short of the table's columns.
-void CheckRankCells(const std::vector<DBCsvRow>& rows, DataProblems& problems);
-void CheckShotCells(const std::vector<DBCsvRow>& rows, DataProblems& problems);
+// The source rows of a rank or shot table (as ReadCsvRows gives them): a
+// table of other than its rows, a row short of its columns, a cell that holds
+// no number (which the import reads as 0) are named, and every field they
+// leave without a number goes into `unread`.
+void CheckRankCells(const std::vector<DBCsvRow>& rows, DataProblems& problems, UnreadFields& unread);
+void CheckShotCells(const std::vector<DBCsvRow>& rows, DataProblems& problems, UnreadFields& unread);
+
+// A whole source text through its reader's steps: the cells, the import into
+// the table, the table's ranges and rules. Both readers call these.
+void CheckRankSource(std::string_view text, DBRankData (&rows)[DBRANK_ROWS],
+                     std::span<const DBBaseMotionData> motions, DataProblems& problems);
+void CheckShotSource(std::string_view text, DBShootData (&rows)[DBSHOOT_COUNT], DataProblems& problems);
 
 // Team members: the numeric columns of DBCharData.csv, by column.
 struct MemberRange {
@@ -65,9 +97,11 @@ struct MemberRange {
     DataRange Range;
 };
 std::span<const MemberRange> MemberRanges();
-// The rows of DBCharData.csv as integers, before the byte columns keep their
-// low 8 bits ("team 2 member 3: dHP is 300; ..."); a table of other than
-// 168 rows, or a row short of the columns the game reads, is refused too.
-void CheckMemberRows(const std::vector<DBCsvRow>& rows, DataProblems& problems);
-// One stored member record.
-void CheckMemberRecord(const DTCharData& member, int team, int index, DataProblems& problems);
+// The rows of DBCharData.csv: 168 rows of cccColumns cells, every number in
+// its range before the byte columns keep their low 8 bits ("team 2 member 3:
+// dHP is 300; ..."), and the three names of each member shown by the bitmap
+// font and held by the name code table (`toCodes` and back with `fromCodes`,
+// skipped when `fromCodes` is empty).
+using DTNameBack = std::function<std::string(const DTNameArr&)>;
+void CheckMemberRows(const std::vector<DBCsvRow>& rows, const DTNameConv& toCodes,
+                     const DTNameBack& fromCodes, DataProblems& problems);

@@ -300,10 +300,15 @@ std::string SectionComment(const char* text) {
 }  // namespace
 
 void TGlbConst::TransferIni(TQxMemIniFile& ini, bool read) {
-    if (read) IniNotNumbers.clear();
+    if (read) {
+        IniNotNumbers.clear();
+        IniUnread.clear();
+    }
+    const auto fields = CstFields();
     for (size_t si = 0; si < CstSections().size(); ++si) {
         const CstSectionDesc& sec = CstSections()[si];
-        for (const CstFieldDesc& f : CstFields()) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const CstFieldDesc& f = fields[i];
             if (f.Section != si) continue;
             if (read) {
                 // A key holding no number keeps its default, and is named.
@@ -312,8 +317,10 @@ void TGlbConst::TransferIni(TQxMemIniFile& ini, bool read) {
                 const bool number = QxStrToInt(text, v);
                 CstSet(DB, f, number ? v : f.Default);
                 const DataRange* r = TuningRange(f);
-                if (!number && r && ini.ValueExists(sec.Name, f.Key))
-                    IniNotNumbers.push_back(NotANumber(*r, text));
+                if (!number && r && ini.ValueExists(sec.Name, f.Key)) {
+                    IniNotNumbers.push_back(UnusableNumber(*r, text));
+                    IniUnread.insert({0, int(i)});
+                }
             } else {
                 ini.WriteInteger(sec.Name, f.Key, CstGet(DB, f));
                 if (!CommentRead_f) ini.WriteComment(sec.Name, f.Key, f.Comment);
@@ -351,7 +358,7 @@ TGlbConst::Load TGlbConst::IOIniAuthoring(bool read, bool slow) {
     TransferIni(*DBIni, read);
     if (read) {
         DataProblems problems = IniNotNumbers;
-        CheckTuningRanges(DB, problems);
+        CheckTuningTable(DB, IniUnread, LooseMotionTable(), problems);
         iniRefused_ = !problems.empty();
         if (!iniRefused_) return Usable() ? Load::Ok : Load::BadTable;
         ReportRefusedLooseFile(iniPath, problems, "the tuning table", ArchivePath());

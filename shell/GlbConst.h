@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "shell/DataRanges.h"
 #include "shell/SAIData.h"
 
 // Sections of the table. Names repeat across sections, so each is its own
@@ -419,9 +420,10 @@ public:
     Load IOIni(bool read, bool slow);
     // The two ways, both reachable so each can be tested.
     Load IOIniShipped(bool read, bool slow);
-    // The authoring way reads the ini file; one with a value outside its range
-    // is named on stderr and the table comes from the data archive instead,
-    // as the shipped way reads it, and is not stored back over the ini.
+    // The authoring way reads the ini file; one with a value outside its range,
+    // or breaking a rule with the other keys or the loose motion table, is
+    // named on stderr and the table comes from the data archive instead, as
+    // the shipped way reads it, and is not stored back over the ini.
     Load IOIniAuthoring(bool read, bool slow);
 
     // Reads every key of an ini file into the table, the authoring default
@@ -446,9 +448,11 @@ public:
     bool Slow_f = false;         // the slow-rule table is current
     CstDB DB = {};
     Load LastLoad = Load::Ok;  // how the last read ended
-    // The keys the last ini read found holding no number, each of which kept
-    // its default: "DBJP.GRV "abc" is not a number; it must be 6..36".
+    // The keys the last ini read found holding no number of 32 bits, each of
+    // which kept its default: "DBJP.GRV "abc" is not a number; it must be
+    // 6..36"; and the same keys by their place in CstFields().
     std::vector<std::string> IniNotNumbers;
+    UnreadFields IniUnread;
 
 private:
     bool ioUsed_ = false;  // IOIni ran: freeing stores the table

@@ -66,6 +66,14 @@ TableLoad Worse(TableLoad a, TableLoad b) { return a != TableLoad::Ok ? a : b; }
 
 }  // namespace
 
+std::vector<DBBaseMotionData> LooseMotionTable() {
+    auto bytes = plat::ReadFile(plat::InProgramFolder("data\\DBMotionData.sai"), DBMOTION_BYTES);
+    if (!bytes) return {};
+    std::vector<DBBaseMotionData> motions(DBMOTION_COUNT);
+    std::memcpy(motions.data(), bytes->data(), std::min(bytes->size(), DBMOTION_BYTES));
+    return motions;
+}
+
 TableLoad TGrpData::LoadDtAuthoring() {
     TableLoad a = LoadLoose("data\\DBBMPData.sai", "frame table", DBBMP_BYTES,
                             &TGrpData::SetFrameTable, *this);

@@ -204,6 +204,12 @@ enum class TableLoad {
     Short,       // a loose file was shorter than its table: the rest is zero
 };
 
+// The motion table the authoring build's match plays, read quietly from its
+// loose file (data\DBMotionData.sai) for the rules that tie a loose tuning or
+// rank table to it: empty when the file cannot be read (its loader names it);
+// a short file fills what it has.
+std::vector<DBBaseMotionData> LooseMotionTable();
+
 // The match's graphics data: the frame table and the motion table.
 class TGrpData {
 public:

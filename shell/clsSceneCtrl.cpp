@@ -440,8 +440,8 @@ bool WriteAuthoringFile(TGlobalSAI* glb, const plat::GamePath& path, const std::
   return false;
 }
 
-// A CSV source of the authoring build as text, when it is there and every
-// value of its table lies in its range (`check` lists those that do not);
+// A CSV source of the authoring build as text, when it is there and its
+// table keeps every range and rule (`check` lists what it breaks);
 // otherwise nullopt, and stderr names the file with what is wrong and says
 // that the match plays `table` of the archive instead.
 std::optional<std::string> CheckedSource(
@@ -461,7 +461,7 @@ std::optional<std::string> CheckedSource(
 void TSceneCtrl::DBCharDataImport() {
   auto text = CheckedSource("data\\DBCharData.csv", "the team members", kDefTeamArc,
                             [](const std::string& t, DataProblems& problems) {
-                              CheckMemberRows(ReadCsvRows(t), problems);
+                              CheckMemberRows(ReadCsvRows(t), StrToDTNameArr, DTNameArrToStr, problems);
                             });
   if (!text) {
     DBCharDataArchive();
@@ -477,9 +477,7 @@ void TSceneCtrl::DBRankDataImport() {
   const char* entry = slow ? "DBRankdata2.sai" : "DBRankdata.sai";
   auto text = CheckedSource(slow ? "data\\DBRankData2.csv" : "data\\DBRankData.csv", "the rank table",
                             kDBDataArc, [&](const std::string& t, DataProblems& problems) {
-                              CheckRankCells(ReadCsvRows(t), problems);
-                              ImportRankCsv(t, AOT->ADBRankDt);
-                              CheckRankTable(AOT->ADBRankDt, problems);
+                              CheckRankSource(t, AOT->ADBRankDt, LooseMotionTable(), problems);
                             });
   if (!text) {
     RankAndShotArchive(entry, AOT->ADBRankDt, sizeof AOT->ADBRankDt);
@@ -493,9 +491,7 @@ void TSceneCtrl::DBShootDataImport() {
     Glb->SetInf("DBShootData\x82\xc8\x82\xa2", 60);  // "DBShootData" missing
   auto text = CheckedSource("data\\DBShootData.csv", "the shot table", kDBDataArc,
                             [&](const std::string& t, DataProblems& problems) {
-                              CheckShotCells(ReadCsvRows(t), problems);
-                              ImportShootCsv(t, AOT->ADBShootDt);
-                              CheckShotTable(AOT->ADBShootDt, problems);
+                              CheckShotSource(t, AOT->ADBShootDt, problems);
                             });
   if (!text) {
     RankAndShotArchive("DBShootdata.sai", AOT->ADBShootDt, sizeof AOT->ADBShootDt);

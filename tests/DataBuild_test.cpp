@@ -23,9 +23,8 @@ namespace {
 // and names as the bytes of their first characters.
 GameHooks StubHooks() {
     GameHooks h;
-    h.loadTuningIni = [](const std::string&, Errors&) -> std::optional<std::vector<uint8_t>> {
-        CstDB db{};
-        db.DBETC.FCTOSAIMAG = 320;
+    h.loadTuningIni = [](const std::string&, Errors&, UnreadFields&) -> std::optional<std::vector<uint8_t>> {
+        CstDB db = CstDefaults();
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&db);
         return std::vector<uint8_t>(p, p + sizeof(db));
     };
@@ -156,8 +155,8 @@ TEST_F(DataBuildTest, TeamRowsNeedTheirColumnsAndNamesTheGameCanHold) {
     ReadTeams("ab,1,2,3,40,5,5,5,5,5,5,5,1,1,0,0,0,0\nab,1,2,3,40,5,5,5,5,5,5,5,1,1,0,0,0,0,4,cd,ef\n",
               hooks, *tables, e);
     EXPECT_NE(e[0].find("2 member rows"), std::string::npos) << e[0];
-    EXPECT_NE(e[1].find("team 0 member 0: the row needs 21 columns"), std::string::npos) << e[1];
-    EXPECT_NE(e[2].find("team 0 member 1: the name in column 1"), std::string::npos) << e[2];
+    EXPECT_NE(e[1].find("team 0 member 0: the row has 18 columns; it needs 21"), std::string::npos) << e[1];
+    EXPECT_NE(e.back().find("team 0 member 1: the name in column 21"), std::string::npos) << e.back();
 }
 
 TEST_F(DataBuildTest, CharacterPicturesArePackedWhenPresent) {
@@ -199,7 +198,7 @@ protected:
         auto t = std::make_unique<GameTables>();
         Errors e;
         ReadSources((dir / "assets").string(), GameRoutines(), *t, e);
-        if (e.empty()) e = Validate(*t);
+        for (const std::string& v : Validate(*t)) e.push_back(v);
         built = std::move(t);
         return e;
     }
@@ -245,14 +244,14 @@ TEST_F(DataBuildProgramTest, BrokenSourcesAreRefusedWithTheirPlace) {
     Replace("db.ini", "FCTOSAIMAG=320", "FCTOSAIMAG=0");
     e = Build();
     ASSERT_FALSE(e.empty());
-    EXPECT_NE(e[0].find("db.ini: the tuning table could not be read"), std::string::npos) << e[0];
+    EXPECT_NE(e[0].find("db.ini: DBETC.FCTOSAIMAG is 0; it must be 200..400"), std::string::npos) << e[0];
 
     Replace("db.ini", "FCTOSAIMAG=0", "FCTOSAIMAG=3x0");  // keeps its default
     Replace("DBShootData.csv", ",3,180,", ",3,1x0,");  // read as 0 by the import
     e = Build();
     ASSERT_EQ(e.size(), 2u);
     EXPECT_NE(e[0].find("db.ini: DBETC.FCTOSAIMAG \"3x0\" is not"), std::string::npos) << e[0];
-    EXPECT_NE(e[1].find("DBShootData.csv row 1: Etc1 \"1x0\" is not"), std::string::npos) << e[1];
+    EXPECT_NE(e[1].find("DBShootData.csv: row 1: Etc1 \"1x0\" is not"), std::string::npos) << e[1];
 }
 
 }  // namespace

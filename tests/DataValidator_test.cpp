@@ -11,6 +11,7 @@
 
 #include "shell/DBTextImport.h"
 #include "shell/GlbConst.h"
+#include "shell/zimraLib.h"
 #include "tools/databuild/DataSources.h"
 #include "tools/databuild/DataValidator.h"
 
@@ -106,8 +107,9 @@ TEST(DataValidator, CatchAndThrowFramesFollowTheMatchRules) {
     t->frames[2].IY = 17;                    // a back-facing holder covers the ball behind him
     Errors errors;
     ValidateMotions(*t, errors);
+    CheckRankTable(t->rank[1], {}, t->motions, errors);
     EXPECT_TRUE(Mentions(errors, "motion 20 (Ca): frames from 2 have no active frame")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "motion 21 (JCa), frame 0", "catch window")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "catching frame of motion 21 (JCa), frame 0, which lasts 10")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "motion 13 (Sh), frame 0: the ball leaves 22 px")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "motion 38", "motion 1 frame for frame")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "frame 2 (stand-back, held in motion 0", "only 1%")) << Joined(errors);
@@ -116,27 +118,22 @@ TEST(DataValidator, CatchAndThrowFramesFollowTheMatchRules) {
 TEST(DataValidator, JumpShotWindUpMustMeetTheAirSpecialWindow) {
     Errors read;
     auto t = AuthoredTables(read);
-    CstDB db{};
-    db.DBSHOOT.DJHSFRM = 32;
-    db.DBSHOOT.DJHSFRM2 = 3;
-    t->tuning[0].resize(sizeof(db));
-    std::memcpy(t->tuning[0].data(), &db, sizeof(db));
+    const CstDB db = CstDefaults();
     Errors errors;
-    ValidateMotions(*t, errors);
-    EXPECT_FALSE(Mentions(errors, "air special window")) << Joined(errors);
+    CheckTuningTable(db, {}, t->motions, errors);
+    EXPECT_TRUE(errors.empty()) << Joined(errors);
     t->motions[17].Frame[0].Ani.Time = 4;
-    ValidateMotions(*t, errors);
-    EXPECT_TRUE(Mentions(errors, "motion 17 (JSh): a wind-up of 4 steps")) << Joined(errors);
+    CheckTuningTable(db, {}, t->motions, errors);
+    EXPECT_TRUE(Mentions(errors, "motion 17 (JSh) let a computer's jump special go at air step 27")) << Joined(errors);
 }
 
 TEST(DataValidator, ColoursFacesHitPointsAndShotNumbersOfMembersAreChecked) {
-    Errors read;
-    auto t = AuthoredTables(read);
-    t->members[0][0].Looks.SkinCol = 40;
-    t->members[2][3].DBDt.dHS = 32;  // row 30 of a 21-row table
-    t->members[7][1].DBDt.dHP = 0;
+    auto rows = ReadCsvRows(Asset("DBCharData.csv"));
+    rows[0][cccSkinCol] = "40";
+    rows[2 * 7 + 3][cccHS] = "32";  // row 30 of a 21-row table
+    rows[7 * 7 + 1][cccHP] = "0";
     Errors errors;
-    ValidateTeams(t->members, errors);
+    CheckMemberRows(rows, StrToDTNameArr, DTNameArrToStr, errors);
     EXPECT_TRUE(Mentions(errors, "team 0 member 0: SkinCol is 40")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "team 2 member 3: dHS is 32")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "team 7 member 1: dHP is 0")) << Joined(errors);
@@ -154,24 +151,20 @@ TEST(DataValidator, RankShotTuningAndPaletteRulesNameTheirRow) {
     t->palettes.colour[6][9] = t->palettes.colour[0][0];
     t->palettes.colour[6][9].b ^= 1;  // still the key after reduction to 16 bits
     Errors errors;
-    ValidateRank(t->rank[0], "DBRankdata.sai", errors);
-    ValidateShots(t->shots, "DBShootdata.sai", errors);
+    CheckRankTable(t->rank[0], {}, t->motions, errors);
+    CheckShotTable(t->shots, {}, errors);
     ValidatePalettes(t->palettes, errors);
-    EXPECT_TRUE(Mentions(errors, "DBRankdata.sai row 3: Spd.DSACC")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "DBRankdata.sai row 2: CaT.CaFrm_P is 0")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "DBShootdata.sai row 10: Etc0")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "DBShootdata.sai row 4: Ani is 9")) << Joined(errors);
-    EXPECT_TRUE(Mentions(errors, "DBShootdata.sai row 5: the name has characters")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "row 3: Spd.DSACC")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "row 2: CaT.CaFrm_P is 0")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "row 10: Etc0")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "row 4: Ani is 9")) << Joined(errors);
+    EXPECT_TRUE(Mentions(errors, "row 5: the name has characters")) << Joined(errors);
     EXPECT_TRUE(Mentions(errors, "palette set 6, entry 9")) << Joined(errors);
 
-    std::vector<uint8_t> cst(sizeof(CstDB), 0);
+    CstDB cst{};
     errors.clear();
-    ValidateTuning(cst, "dbini.sai", errors);
-    EXPECT_TRUE(Mentions(errors, "dbini.sai: DBETC.FCTOSAIMAG is 0")) << Joined(errors);
-    cst.resize(100);
-    errors.clear();
-    ValidateTuning(cst, "dbini2.sai", errors);
-    EXPECT_TRUE(Mentions(errors, "dbini2.sai", "100 bytes")) << Joined(errors);
+    CheckTuningTable(cst, {}, t->motions, errors);
+    EXPECT_TRUE(Mentions(errors, "DBETC.FCTOSAIMAG is 0")) << Joined(errors);
 }
 
 TEST(DataValidator, FontDrawsTheNameCharactersOutsideTheFramedDigits) {

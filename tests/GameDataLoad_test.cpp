@@ -63,9 +63,9 @@ TEST_F(GameDataLoadTest, AuthoredValuesArriveThroughTheShippedLoaders) {
     }());
     const DBCsvRow& row = rows[3 * 7 + 4];
     EXPECT_EQ(aot.ADTCDt[3][4].Name, StrToDTNameArr(row[cccName]));
-    EXPECT_EQ(aot.ADTCDt[3][4].Myouji, StrToDTNameArr(row[cceMyouji]));
+    EXPECT_EQ(aot.ADTCDt[3][4].Myouji, StrToDTNameArr(row[cccMyouji]));
     EXPECT_EQ(aot.ADTCDt[3][4].Looks.DBFaceNo, CsvInt(row[cccDBFaceNo]));
-    EXPECT_EQ(aot.ADTCDt[3][4].Looks.EyeCol, CsvInt(row[cceEyeCol]));
+    EXPECT_EQ(aot.ADTCDt[3][4].Looks.EyeCol, CsvInt(row[cccEyeCol]));
     EXPECT_EQ(aot.ADBPDt[3][4].dHP, CsvInt(row[cccHP]));
     EXPECT_EQ(aot.ADBPDt[3][4].dCaT, CsvInt(row[cccCaT]));
     EXPECT_EQ(aot.ADBPDt[3][4].dSHS2, CsvInt(row[cccSHS2]));

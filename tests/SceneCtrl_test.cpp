@@ -641,7 +641,7 @@ TEST_F(SceneCtrlTest, AuthoringTablesOutsideTheirRangesGiveWayToTheArchive) {
   Build();
   Glb.Flags.Debug_f = true;  // the loaders read the CSV sources
   std::string rank = "// rank rows\n";
-  for (int r = 0; r < 12; ++r) rank += std::to_string(r + 1) + ",2,x\r\n";
+  for (int r = 0; r < 12; ++r) rank += std::to_string(r + 1) + (r ? ",2,x\r\n" : ",2147483648,x\r\n");
   std::string shot = "ABCDEFGHIJKLMN,5,6\n";
   std::string chars = "AB,3,40,4,300,-2,1,1,1,1,1,1,1,1,30,2,0,0\n";
   for (auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
@@ -653,13 +653,15 @@ TEST_F(SceneCtrlTest, AuthoringTablesOutsideTheirRangesGiveWayToTheArchive) {
   SC->DBShootDataLoad();
   SC->DBCharDataLoad();
   const std::string err = testing::internal::GetCapturedStderr();
-  for (const char* line : {"DBRankData.csv: row 0: Spd.DSX is 0; it must be 16..",
+  for (const char* line : {"DBRankData.csv: row 0: the row has 3 columns; the table reads 89",
+                           "DBRankData.csv: row 0: BP.Sp is 2147483648; it must be 0..400",
                            "DBRankData.csv: row 0: BP.FlySp \"x\" is not a number; it must be 0..360",
                            "DBRankData.csv: not used; the match plays the rank table of ",
-                           "DBShootData.csv: row 1: Pow is 0; it must be 1..",
+                           "DBShootData.csv: row 0: Spd is 6; it must be 60..",
                            "DBCharData.csv: 1 member rows; the game needs 168",
                            "DBCharData.csv: team 0 member 0: SkinCol is 40; it must be 0..31"})
     EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+  EXPECT_EQ(err.find("FlySp is 0"), std::string::npos) << err;  // a cell that is no number is named once
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(AOT().ADBRankDt)[5], 5);  // the archive's bytes
   EXPECT_EQ(reinterpret_cast<const uint8_t*>(AOT().ADBShootDt)[20], 60);
   EXPECT_EQ(AOT().ADTCDt[0][5].Name[0], 5);

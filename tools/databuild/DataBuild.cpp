@@ -33,12 +33,14 @@ std::string Num(int v, int digits) {
 
 GameHooks GameRoutines() {
     GameHooks h;
-    h.loadTuningIni = [](const std::string& iniPath,
-                         std::vector<std::string>& problems) -> std::optional<std::vector<uint8_t>> {
+    h.loadTuningIni = [](const std::string& iniPath, std::vector<std::string>& problems,
+                         UnreadFields& unread) -> std::optional<std::vector<uint8_t>> {
         TGlbConst gc(false);
-        const bool read = gc.LoadIniFile(plat::GamePath::Host(iniPath));
+        const plat::GamePath path = plat::GamePath::Host(iniPath);
+        // A table without a usable unit factor is still read: its range names it.
+        if (!gc.LoadIniFile(path) && !plat::FileExists(path)) return std::nullopt;
         problems = gc.IniNotNumbers;
-        if (!read) return std::nullopt;
+        unread = gc.IniUnread;
         const uint8_t* p = reinterpret_cast<const uint8_t*>(&gc.DB);
         return std::vector<uint8_t>(p, p + sizeof(gc.DB));
     };
@@ -53,34 +55,17 @@ void ReadTeams(const std::string& text, const GameHooks& hooks, GameTables& t, E
     const int n = ImportCharCsv(text, hooks.toNameCodes, members, abilities);
     const auto rows = ReadCsvRows(text);
     Errors problems;
-    CheckMemberRows(rows, problems);
+    CheckMemberRows(rows, hooks.toNameCodes, hooks.fromNameCodes, problems);
     for (const std::string& p : problems) errors.push_back("DBCharData.csv: " + p);
     for (int i = 0; i < n; ++i) {
-        const int team = i / DBMEMBERS, m = i % DBMEMBERS;
+        DTCharData& c = members[i / DBMEMBERS][i % DBMEMBERS];
         const DBCsvRow& row = rows[i];
-        DTCharData& c = members[team][m];
-        const std::string who = "team " + std::to_string(team) + " member " + std::to_string(m);
-        if (row.size() != cceCount) {
-            errors.push_back(who + ": the row needs " + std::to_string(int(cceCount)) + " columns");
-            continue;
-        }
-        // Every name must survive the name code table unchanged.
-        const std::pair<int, DTNameArr*> names[] = {
-            {cccName, &c.Name}, {cceMyouji, &c.Myouji}, {cceNamae, &c.Namae}};
-        for (auto [col, field] : names) {
-            *field = hooks.toNameCodes(row[col]);
-            const std::string& text = row[col];
-            if (!FontDrawsText(text))
-                errors.push_back(who + ": the name in column " + std::to_string(col + 1) +
-                                 " has characters the bitmap font cannot show");
-            if (hooks.fromNameCodes &&
-                (text.size() > 16 || hooks.fromNameCodes(*field).compare(0, text.size(), text) != 0))
-                errors.push_back(who + ": the name in column " + std::to_string(col + 1) +
-                                 " has characters the name code table lacks, or more than 8");
-        }
-        c.Looks.EyeCol = uint8_t(CsvInt(row[cceEyeCol]));  // its range is checked above
+        if (row.size() != cccColumns) continue;  // named above
+        c.Myouji = hooks.toNameCodes(row[cccMyouji]);
+        c.Namae = hooks.toNameCodes(row[cccNamae]);
+        c.Looks.EyeCol = uint8_t(CsvInt(row[cccEyeCol]));  // its range is checked above
         c.Looks.FaceNo = c.Looks.DBFaceNo;
-        c.DBDt = abilities[team][m];
+        c.DBDt = abilities[i / DBMEMBERS][i % DBMEMBERS];
     }
     std::memcpy(t.members, members, sizeof(members));
 }
@@ -92,35 +77,13 @@ void ReadSources(const std::string& assetsDir, const GameHooks& hooks, GameTable
         if (!text) errors.push_back(std::string(name) + ": cannot be read");
         return text;
     };
-    const char* inis[2] = {"db.ini", "db2.ini"};
-    for (int i = 0; i < 2; ++i) {
-        Errors problems;
-        auto cst = hooks.loadTuningIni(assetsDir + "/" + inis[i], problems);
-        for (const std::string& p : problems) errors.push_back(std::string(inis[i]) + ": " + p);
-        if (!cst) errors.push_back(std::string(inis[i]) + ": the tuning table could not be read");
-        else t.tuning[i] = *cst;
-    }
-    // A cell that is no number is named here, before the tables it would
-    // fill with 0 are checked.
-    auto cells = [&errors](const char* name, void (*check)(const std::vector<DBCsvRow>&, Errors&),
-                           const std::string& text) {
-        Errors problems;
-        check(ReadCsvRows(text), problems);
-        for (const std::string& p : problems) errors.push_back(std::string(name) + " " + p);
+    // Each problem of a table, behind the name of the source it came from.
+    auto named = [&errors](const char* name, const Errors& problems) {
+        for (const std::string& p : problems) errors.push_back(std::string(name) + ": " + p);
     };
-    const char* ranks[2] = {"DBRankData.csv", "DBRankData2.csv"};
-    for (int i = 0; i < 2; ++i)
-        if (auto text = source(ranks[i])) {
-            if (int n = ImportRankCsv(*text, t.rank[i]); n != DBRANK_ROWS)
-                errors.push_back(std::string(ranks[i]) + ": " + std::to_string(n) + " rows, not 9");
-            cells(ranks[i], CheckRankCells, *text);
-        }
-    if (auto text = source("DBShootData.csv")) {
-        if (int n = ImportShootCsv(*text, t.shots); n != DBSHOOT_COUNT)
-            errors.push_back("DBShootData.csv: " + std::to_string(n) + " rows, not 21");
-        cells("DBShootData.csv", CheckShotCells, *text);
-    }
-    if (auto text = source("DBCharData.csv")) ReadTeams(*text, hooks, t, errors);
+    // The frame and motion tables first: rules of the other tables use them,
+    // once their sources read cleanly.
+    size_t before = errors.size();
     FrameTable frames;
     if (auto text = source("DBBMPData.csv")) ReadFrameTable(*text, "DBBMPData.csv", frames, errors);
     std::memcpy(t.frames, frames.rows, sizeof(t.frames));
@@ -128,10 +91,46 @@ void ReadSources(const std::string& assetsDir, const GameHooks& hooks, GameTable
     if (auto text = source("DBMotionData.txt"))
         ReadMotionTable(*text, "DBMotionData.txt", frames, motions, errors);
     std::memcpy(t.motions, motions.motions, sizeof(t.motions));
+    t.motionsRead = errors.size() == before;
+    const std::span<const DBBaseMotionData> played =
+        t.motionsRead ? std::span<const DBBaseMotionData>(t.motions) : std::span<const DBBaseMotionData>();
+
+    const char* inis[2] = {"db.ini", "db2.ini"};
+    for (int i = 0; i < 2; ++i) {
+        Errors problems;
+        UnreadFields unread;
+        auto cst = hooks.loadTuningIni(assetsDir + "/" + inis[i], problems, unread);
+        if (!cst) {
+            errors.push_back(std::string(inis[i]) + ": cannot be read");
+            continue;
+        }
+        t.tuning[i] = *cst;
+        CstDB db{};
+        std::memcpy(&db, cst->data(), std::min(cst->size(), sizeof db));
+        CheckTuningTable(db, unread, played, problems);
+        named(inis[i], problems);
+    }
+    const char* ranks[2] = {"DBRankData.csv", "DBRankData2.csv"};
+    for (int i = 0; i < 2; ++i)
+        if (auto text = source(ranks[i])) {
+            Errors problems;
+            CheckRankSource(*text, t.rank[i], played, problems);
+            named(ranks[i], problems);
+        }
+    if (auto text = source("DBShootData.csv")) {
+        Errors problems;
+        CheckShotSource(*text, t.shots, problems);
+        named("DBShootData.csv", problems);
+    }
+    if (auto text = source("DBCharData.csv")) ReadTeams(*text, hooks, t, errors);
+    before = errors.size();
     if (auto text = source("dbpal.txt")) ReadPaletteSets(*text, "dbpal.txt", t.palettes, errors);
+    t.palettesRead = errors.size() == before;
     std::string poseError;
-    if (auto text = source("art/poses.txt"); text && !art::LoadPoses(*text, t.poses, poseError))
+    if (auto text = source("art/poses.txt"); text && !art::LoadPoses(*text, t.poses, poseError)) {
         errors.push_back("art/poses.txt: " + poseError);
+        t.poses.clear();
+    }
 }
 
 std::vector<ArchiveSpec> PlanArchives(const GameTables& t) {

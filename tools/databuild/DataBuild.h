@@ -16,10 +16,12 @@ namespace databuild {
 // The game's own routines the build runs (the shell's tuning-table ini loader
 // and name conversion), handed in so the build can be tested without them.
 struct GameHooks {
-    // The 556-byte tuning table read from a commented ini file, or nullopt;
-    // keys that hold no number are named in `problems`.
+    // The 556-byte tuning table read from a commented ini file, or nullopt
+    // when there is none; keys that hold no number are named in `problems`
+    // and listed in `unread`.
     std::function<std::optional<std::vector<uint8_t>>(const std::string& iniPath,
-                                                      std::vector<std::string>& problems)>
+                                                      std::vector<std::string>& problems,
+                                                      UnreadFields& unread)>
         loadTuningIni;
     DTNameConv toNameCodes;                                     // text -> 8 codes
     std::function<std::string(const DTNameArr&)> fromNameCodes;  // 8 codes -> text
@@ -29,15 +31,15 @@ struct GameHooks {
 // name code table (StrToDTNameArr, DTNameArrToStr).
 GameHooks GameRoutines();
 
-// The extra columns of a team-member row that only the data build reads.
-enum DBCharExtraColumn { cceEyeCol = cccCount, cceMyouji, cceNamae, cceCount };
-
-// Reads every source of `assetsDir` into `t`. Source errors (missing files,
-// bad lines, names the name code table cannot hold) are appended to `errors`.
+// Reads every source of `assetsDir` into `t` and checks the tuning, rank, shot
+// and member tables as it reads them, with the game's own data gate. Every
+// problem (missing files, bad lines, values outside their ranges, broken
+// rules) is appended to `errors`, named by its source.
 void ReadSources(const std::string& assetsDir, const GameHooks& hooks, GameTables& t,
                  Errors& errors);
 
-// The team sources alone (used by ReadSources; the text is DBCharData.csv).
+// The team sources alone (used by ReadSources; the text is DBCharData.csv),
+// checked with the game's member checks.
 void ReadTeams(const std::string& text, const GameHooks& hooks, GameTables& t, Errors& errors);
 
 // One archive: its file name under data/, tag, version and entries.

@@ -18,13 +18,6 @@ std::string S(long long v) { return std::to_string(v); }
 
 // ---------------------------------------------------------------- tuning
 
-constexpr size_t kTuningSize = sizeof(CstDB);
-
-CstDB Tuning(const std::vector<uint8_t>& cst) {
-    CstDB db{};
-    std::memcpy(&db, cst.data(), std::min(cst.size(), sizeof(db)));
-    return db;
-}
 
 // ---------------------------------------------------------------- motions
 
@@ -133,21 +126,7 @@ Path Walk(const DBBaseMotionData& m, int start, int limit, const std::string& wh
     }
 }
 
-// The longest catch window any catcher can get, over both rules and difficulties.
-int LongestCatchWindow(const GameTables& t) {
-    int longest = 0;
-    for (const auto& table : t.rank)
-        for (int r = 0; r <= 6; ++r) {
-            const DBCaTData& c = table[r].CaT;
-            for (int v : {c.CaFrm_HS, c.CaFrm_A, c.CaFrm_B, c.CaFrm_C, c.CaFrm_D, c.CaFrm_E, c.CaFrm_F,
-                          c.CaFrm_G, c.CaFrm_P, c.EZCaFrm_HS, c.EZCaFrm_A, c.EZCaFrm_B, c.EZCaFrm_C,
-                          c.EZCaFrm_D, c.EZCaFrm_E, c.EZCaFrm_F, c.EZCaFrm_G, c.EZCaFrm_P})
-                longest = std::max(longest, v);
-        }
-    return longest;
-}
-
-void CheckMotion(const GameTables& t, const UsedMotion& u, int longestCatch, Errors& errors) {
+void CheckMotion(const GameTables& t, const UsedMotion& u, Errors& errors) {
     const DBBaseMotionData& m = t.motions[u.mno];
     const std::string who = MotionName(t, u.mno);
     std::vector<int> starts(u.starts);
@@ -191,10 +170,6 @@ void CheckMotion(const GameTables& t, const UsedMotion& u, int longestCatch, Err
             if (a.LoopP == 3)
                 errors.push_back(who + ", frame " + S(actFrame) +
                                  ": the catching frame must not hold (the catch check cannot end it)");
-            if (a.Time <= longestCatch)
-                errors.push_back(who + ", frame " + S(actFrame) + ": the catching frame lasts " +
-                                 S(a.Time) + " steps, not longer than the longest catch window (" +
-                                 S(longestCatch) + ")");
         }
     }
 }
@@ -257,16 +232,6 @@ void CheckHeldBallsShow(const GameTables& t, Errors& errors) {
     }
 }
 
-// The wind-up of a jump shot: steps from its start to the release frame.
-int WindUp(const DBBaseMotionData& m) {
-    int steps = 0;
-    for (int f = 0; f < DBMOTION_FRAMES; ++f) {
-        if (m.Frame[f].Ani.ActP_f) return steps;
-        steps += m.Frame[f].Ani.Time;
-    }
-    return -1;
-}
-
 bool SameShape(const DBBaseMotionData& a, const DBBaseMotionData& b) {
     for (int f = 0; f < DBMOTION_FRAMES; ++f) {
         const AnimeData &x = a.Frame[f].Ani, &y = b.Frame[f].Ani;
@@ -278,22 +243,6 @@ bool SameShape(const DBBaseMotionData& a, const DBBaseMotionData& b) {
 }
 
 }  // namespace
-
-bool FontDrawsText(std::string_view s) {
-    static constexpr uint8_t kSigns[] = {0x5B, 0x60, 0x49, 0x48, 0x95, 0x41, 0x42, 0x63, 0x45,
-                                         0x43, 0x5E, 0x46, 0x69, 0x6A, 0x75, 0x76, 0x9A, 0x99,
-                                         0x83, 0x84, 0x93, 0xAA, 0xAB, 0xA9, 0xA8};
-    if (s.size() % 2 != 0) return false;
-    for (size_t i = 0; i < s.size(); i += 2) {
-        const uint8_t a = uint8_t(s[i]), b = uint8_t(s[i + 1]);
-        bool ok = false;
-        if (a == 0x82) ok = (b >= 0x4F && b <= 0x58) || (b >= 0x60 && b <= 0x79) || (b >= 0x9F && b <= 0xF1);
-        else if (a == 0x83) ok = b >= 0x55 && b <= 0x94;
-        else if (a == 0x81) ok = std::find(std::begin(kSigns), std::end(kSigns), b) != std::end(kSigns);
-        if (!ok) return false;
-    }
-    return true;
-}
 
 int HeldBallHeight(const AnimeData& a, const BitMapData& f) { return 24 - f.IY - f.BY - a.Y; }
 
@@ -321,17 +270,6 @@ int HeldBallShowing(const BitMapData& f, const art::Pose& body) {
     return least;
 }
 
-void ValidateTuning(const std::vector<uint8_t>& cst, const char* name, Errors& errors) {
-    if (cst.size() != kTuningSize) {
-        errors.push_back(std::string(name) + ": the tuning table is " + S(cst.size()) +
-                         " bytes, not 556");
-        return;
-    }
-    Errors problems;
-    CheckTuningRanges(Tuning(cst), problems);
-    for (const std::string& p : problems) errors.push_back(std::string(name) + ": " + p);
-}
-
 void ValidateMotions(const GameTables& t, Errors& errors) {
     // Every frame of every motion names a row of the frame table.
     for (int m = 0; m < DBMOTION_COUNT; ++m)
@@ -341,27 +279,12 @@ void ValidateMotions(const GameTables& t, Errors& errors) {
                 errors.push_back(MotionName(t, m) + ", frame " + S(f) + ": BmpNo " + S(bmp) +
                                  " is outside the frame table (0..511)");
         }
-    const int longestCatch = LongestCatchWindow(t);
-    for (const UsedMotion& u : kUsed) CheckMotion(t, u, longestCatch, errors);
+    for (const UsedMotion& u : kUsed) CheckMotion(t, u, errors);
     // The pass-wait walk and dash keep the walk's and dash's frame counters.
     if (!SameShape(t.motions[38], t.motions[1]))
         errors.push_back(MotionName(t, 38) + ": its frames must match motion 1 frame for frame");
     if (!SameShape(t.motions[39], t.motions[2]))
         errors.push_back(MotionName(t, 39) + ": its frames must match motion 2 frame for frame");
-    // The computer throws its jump specials 23 steps into the jump; the wind-up
-    // must bring the release into the air special window.
-    if (t.tuning[0].size() == kTuningSize) {
-        const CstDB db = Tuning(t.tuning[0]);
-        const int from = db.DBSHOOT.DJHSFRM;
-        const int to = from + db.DBSHOOT.DJHSFRM2 - 1;
-        for (int m : {16, 17, 18}) {
-            int w = WindUp(t.motions[m]);
-            if (w >= 0 && (23 + w < from || 23 + w > to))
-                errors.push_back(MotionName(t, m) + ": a wind-up of " + S(w) +
-                                 " steps releases at air step " + S(23 + w) +
-                                 ", outside the air special window " + S(from) + ".." + S(to));
-        }
-    }
     // Frame rows the motions show.
     for (const UsedMotion& u : kUsed)
         for (int f = 0; f < DBMOTION_FRAMES; ++f) {
@@ -372,35 +295,7 @@ void ValidateMotions(const GameTables& t, Errors& errors) {
                 errors.push_back("frame " + S(bmp) + " (used by " + MotionName(t, u.mno) +
                                  "): FaceNo must be 0..10, FZ and SrcSize 0..3");
         }
-    CheckHeldBallsShow(t, errors);
-}
-
-void ValidateRank(const DBRankData (&rank)[DBRANK_ROWS], const char* name, Errors& errors) {
-    Errors problems;
-    CheckRankTable(rank, problems);
-    for (const std::string& p : problems) errors.push_back(std::string(name) + " " + p);
-}
-
-void ValidateShots(const DBShootData (&shots)[DBSHOOT_COUNT], const char* name, Errors& errors) {
-    for (int r = 0; r < DBSHOOT_COUNT; ++r) {
-        const DBShootData& s = shots[r];
-        const std::string who = std::string(name) + " row " + S(r);
-        if (s.Name[0] == 0) errors.push_back(who + ": no name");
-        else if (!FontDrawsText(std::string_view(s.Name, strnlen(s.Name, sizeof(s.Name)))))
-            errors.push_back(who + ": the name has characters the bitmap font cannot show");
-    }
-    Errors problems;
-    CheckShotTable(shots, problems);
-    for (const std::string& p : problems) errors.push_back(std::string(name) + " " + p);
-}
-
-void ValidateTeams(const DTCharData (&members)[DBTEAMS][DBMEMBERS], Errors& errors) {
-    for (int t = 0; t < DBTEAMS; ++t)
-        for (int m = 0; m < DBMEMBERS; ++m) {
-            const DTCharData& c = members[t][m];
-            if (c.Name[0] == 0) errors.push_back("team " + S(t) + " member " + S(m) + ": no name");
-            CheckMemberRecord(c, t, m, errors);
-        }
+    if (!t.poses.empty()) CheckHeldBallsShow(t, errors);
 }
 
 void ValidatePalettes(const PaletteSets& pal, Errors& errors) {
@@ -420,15 +315,10 @@ void ValidatePalettes(const PaletteSets& pal, Errors& errors) {
 
 Errors Validate(const GameTables& t) {
     Errors errors;
-    // Named by the sources a designer edits.
-    ValidateTuning(t.tuning[0], "db.ini", errors);
-    ValidateTuning(t.tuning[1], "db2.ini", errors);
-    ValidateMotions(t, errors);
-    ValidateRank(t.rank[0], "DBRankData.csv", errors);
-    ValidateRank(t.rank[1], "DBRankData2.csv", errors);
-    ValidateShots(t.shots, "DBShootData.csv", errors);
-    ValidateTeams(t.members, errors);
-    ValidatePalettes(t.palettes, errors);
+    // A source whose reading found problems was named then; its own rules
+    // wait until it reads cleanly.
+    if (t.motionsRead) ValidateMotions(t, errors);
+    if (t.palettesRead) ValidatePalettes(t.palettes, errors);
     return errors;
 }
 

@@ -1,14 +1,19 @@
 // The data validator: the rules the match relies on, checked over the built
 // tables before any data file is written. Each broken rule gives one message
-// naming the table and the motion, frame, team member or row it found wrong.
+// naming the source and the motion, frame, key, row or field it found wrong.
+// The tables the authoring build also reads from loose files are checked with
+// the game's own data gate (shell/DataRanges.h); the motion, frame and palette
+// rules are the data build's own.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "match/recordUnit.h"
+#include "shell/DataRules.h"
 #include "shell/SAIData.h"
 #include "tools/art/Characters.h"
 #include "tools/databuild/DataSources.h"
@@ -25,22 +30,21 @@ struct GameTables {
     DTCharData members[DBTEAMS][DBMEMBERS] = {};  // abilities in DBDt
     PaletteSets palettes;
     std::vector<art::Pose> poses;  // the body pictures (art/poses.txt), to check held balls against
+
+    // The frame and motion sources, and the palette source, read cleanly:
+    // their own rules wait for it.
+    bool motionsRead = false;
+    bool palettesRead = false;
 };
 
+// The rules of the motion, frame and palette tables. The tuning, rank, shot
+// and member tables are checked as they are read (ReadSources), with the
+// game's own data gate.
 Errors Validate(const GameTables& t);
 
 // The parts, each usable on its own (the tests break one table at a time).
-void ValidateTuning(const std::vector<uint8_t>& cst, const char* name, Errors& errors);
 void ValidateMotions(const GameTables& t, Errors& errors);
-void ValidateRank(const DBRankData (&rank)[DBRANK_ROWS], const char* name, Errors& errors);
-void ValidateShots(const DBShootData (&shots)[DBSHOOT_COUNT], const char* name, Errors& errors);
-void ValidateTeams(const DTCharData (&members)[DBTEAMS][DBMEMBERS], Errors& errors);
 void ValidatePalettes(const PaletteSets& pal, Errors& errors);
-
-// True when every character of a Shift-JIS text is a glyph of the bitmap font
-// that is not covered by its framed digits (the katakana ァ..サ share their
-// cells with the damage numbers' digits).
-bool FontDrawsText(std::string_view sjis);
 
 // The height of a held ball above the holder's feet in pixels for a frame.
 int HeldBallHeight(const AnimeData& a, const BitMapData& f);

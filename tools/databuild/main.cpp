@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     auto tables = std::make_unique<GameTables>();
     Errors errors;
     ReadSources(assets, GameRoutines(), *tables, errors);
-    if (errors.empty()) errors = Validate(*tables);
+    const Errors rules = Validate(*tables);
+    errors.insert(errors.end(), rules.begin(), rules.end());
     std::vector<ArchiveSpec> plan;
     if (errors.empty()) plan = PlanArchives(*tables);
     if (!pictures.empty())
