@@ -22,6 +22,22 @@ void SteerZ(DBStAuto& a, int32_t z, int32_t t, int32_t w) {
     else if (z < t - w) a.AMukiZ = mzaB;
 }
 
+// How far a dash at its top speed carries a player who lets go of it, in 1/100
+// pixel: one more dash step, then the slide that ends a dash, braking by
+// DSFric more each step for as long as the slide motion (11) lasts.
+int64_t DashStopDistance(const DBSpdData& s, const TGrpData* g) {
+    const int64_t top = int64_t(FCMAG(std::max(s.DSX, s.DSNX))) + FCMAG(s.DSMAXACC);
+    int64_t steps = 0;
+    if (g)
+        for (const DBBMFrameData& f : g->DBBsmData[11].Frame) {
+            steps += f.Ani.Time;
+            if (f.Ani.Last_f) break;
+        }
+    int64_t d = top;
+    for (int64_t n = 1; n <= steps; ++n) d += std::max<int64_t>(0, top - s.DSFric * n * (n + 1) / 2);
+    return d;
+}
+
 bool In(DBAutoType t, std::initializer_list<DBAutoType> set) {
     for (DBAutoType s : set)
         if (s == t) return true;
@@ -185,10 +201,16 @@ void TDBPlayer::CheckAutoGetter(bool tCPU_f) {
     if (b.CrtSide[SideNo] != SideNo || b.CrtPos[SideNo] != (Infield_f ? 0 : PosNo)) return;
     NextAuto.AutoType = dbaGet;
     const TZahyou& z = *MyZahyou;
+    // He dashes only from further than his dash and its slide carry him: one
+    // that slid past a ball lying by the centre line would be sent back over
+    // the return line and come again the same way for ever.
+    auto dashFrom = [this](int64_t dist) {
+        return dist > 3200 && dist > DashStopDistance(Spd(), AOT->GDt);
+    };
     if (b.CrtSide[SideNo] == b.CrtSide[EnSideNo]) {
         SteerX(NextAuto, z.X, b.LandX, kCPUArrival);
         SteerZ(NextAuto, z.Z, b.LandZ, kCPUArrival);
-        NextAuto.ADash_f = MySt->BallLandDist > 3200 && std::abs(z.Z - b.LandZ) < 1600;
+        NextAuto.ADash_f = std::abs(z.Z - b.LandZ) < 1600 && dashFrom(MySt->BallLandDist);
     } else {
         // Along the player's own line first, then across it.
         if (PosNo == 6) {
@@ -198,7 +220,7 @@ void TDBPlayer::CheckAutoGetter(bool tCPU_f) {
             SteerX(NextAuto, z.X, b.LandX, kCPUArrival);
             if (NextAuto.AMuki == maN) SteerZ(NextAuto, z.Z, b.LandZ, kCPUArrival);
         }
-        NextAuto.ADash_f = std::abs(b.LandX - z.X) > 3200;
+        NextAuto.ADash_f = dashFrom(std::abs(int64_t(b.LandX) - z.X));
     }
 }
 

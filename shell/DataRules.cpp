@@ -86,8 +86,8 @@ std::vector<HurtBox> StandingBoxes(const std::array<int32_t, 4>& def,
                                    std::span<const DBBaseMotionData> motions) {
     const HurtBox byDefault{std::clamp(def[0], -128, 127), std::clamp(def[1], -128, 127),
                             std::clamp(def[2], 0, 255), std::clamp(def[3], 0, 255),
-                            "the default hurt box (DBDAM.DEFKURAIX " + S(def[0]) + ", DEFKURAIY " +
-                                S(def[1]) + ", DEFKURAIW " + S(def[2]) + ", DEFKURAIH " + S(def[3]) + ")"};
+                            "the default hurt box (DBDAM.DEFKURAIX " + S(def[0]) + ", DBDAM.DEFKURAIY " +
+                                S(def[1]) + ", DBDAM.DEFKURAIW " + S(def[2]) + ", DBDAM.DEFKURAIH " + S(def[3]) + ")"};
     std::vector<HurtBox> boxes{byDefault};
     if (motions.empty()) return boxes;
     for (int m : {0, 1, 2, 38, 39})

@@ -241,6 +241,15 @@ TEST_F(DataBuildProgramTest, BrokenSourcesAreRefusedWithTheirPlace) {
     EXPECT_NE(e[0].find("motion 13 (Sh): frames from 0 run past frame 6"), std::string::npos) << e[0];
 
     Replace("DBMotionData.txt", "throw-follow t=8", "throw-follow t=8 last");
+    Replace("DBMotionData.txt", "jcatch-side t=40 act", "jcatch-side t=26 act");
+    e = Build();
+    ASSERT_EQ(e.size(), 2u);
+    for (int i : {0, 1})
+        EXPECT_NE(e[i].find("Data" + std::string(i ? "2" : "") + ".csv: row 6: CaT.EZCaFrm_P is 26, not "
+                            "shorter than the catching frame of motion 21 (JCa), frame 0, which lasts 26"),
+                  std::string::npos) << e[i];
+
+    Replace("DBMotionData.txt", "jcatch-side t=26 act", "jcatch-side t=40 act");
     Replace("db.ini", "FCTOSAIMAG=320", "FCTOSAIMAG=0");
     e = Build();
     ASSERT_FALSE(e.empty());

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "files/QDArc.h"
 #include "platform/Files.h"
 #include "shell/GlbConst.h"
 #include "shell/zimraLib.h"
@@ -134,6 +135,17 @@ TEST_F(AuthoringIni, HandWrittenValuesAndSwitches) {
         EXPECT_TRUE(glb.Halt_f);
     }
     EXPECT_EQ(Read("data/db.ini"), zero);  // a refused ini is not stored over
+
+    // A refused ini that would still divide plays the archive's table, or none.
+    const std::string grv = "[DBJP]\r\nGRV=0\r\n";
+    ASSERT_TRUE(plat::WriteFile(plat::InProgramFolder("data/db.ini"), grv.data(), grv.size()));
+    EXPECT_EQ(TGlbConst(&glb).DB.DBETC.FCTOSAIMAG, 0);
+    CstDB built = CstDefaults();
+    built.DBJP.GRV = 19;
+    const std::vector<uint8_t> entry(reinterpret_cast<uint8_t*>(&built), reinterpret_cast<uint8_t*>(&built + 1));
+    const auto archive = BuildQDAArchive("DBDT", 0, 0, 0, {entry}, {"dbini.sai"}, true);
+    ASSERT_TRUE(plat::WriteFile(plat::InProgramFolder("data/DBData.qx2"), archive->data(), archive->size()));
+    EXPECT_EQ(TGlbConst(&glb).DB.DBJP.GRV, 19);
 }
 
 }  // namespace

@@ -640,6 +640,30 @@ TEST_F(SceneCtrlTest, AuthoringTablesOutsideTheirRangesGiveWayToTheArchive) {
   WriteData();
   Build();
   Glb.Flags.Debug_f = true;  // the loaders read the CSV sources
+  // Shipped sources are taken; catching frames shorter than a rank table's
+  // catch windows refuse it, under either rule.
+  auto shipped = [](const char* f) {
+    std::ifstream in(std::string(QORV_SOURCE_DIR) + "/assets/" + f, std::ios::binary);
+    return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), {}};
+  };
+  for (const char* f : {"DBCharData.csv", "DBRankData.csv", "DBRankData2.csv"}) Write(std::string("data/") + f, shipped(f));
+  SC->DBCharDataLoad();
+  EXPECT_NE(AOT().ADTCDt[0][5].Name[0], 5);
+  std::vector<DBBaseMotionData> motions(DBMOTION_COUNT);
+  motions[20].Frame[2].Ani.Time = 10;
+  motions[20].Frame[2].Ani.ActP_f = 1;
+  const auto* m = reinterpret_cast<const uint8_t*>(motions.data());
+  Write("data/DBMotionData.sai", std::vector<uint8_t>(m, m + DBMOTION_BYTES));
+  testing::internal::CaptureStderr();
+  for (uint8_t slow : {0, 1}) {
+    SC->SDt->DBGDt.DBSlow_f = slow;
+    SC->DBRankDataLoad();
+  }
+  SC->SDt->DBGDt.DBSlow_f = 0;
+  const std::string caught = testing::internal::GetCapturedStderr();
+  for (const char* f : {"DBRankData.csv: row ", "DBRankData2.csv: row "})
+    EXPECT_NE(caught.find(std::string(f) + "6: CaT.EZCaFrm_P is 26, not shorter than the catching frame of motion 20"),
+              std::string::npos) << caught;
   std::string rank = "// rank rows\n";
   for (int r = 0; r < 12; ++r) rank += std::to_string(r + 1) + (r ? ",2,x\r\n" : ",2147483648,x\r\n");
   std::string shot = "ABCDEFGHIJKLMN,5,6\n";

@@ -23,6 +23,13 @@ db2.ini / DBRankData2.csv with the slow one).
 
 Prints one line for each field and value that falls short, then a summary;
 exits with 1 when anything fell short, 2 when it cannot run.
+
+With --set, tries whole combinations instead, each given as comma-separated
+FIELD=VALUE (a rank or shot field as FIELD@ROWS=VALUE, ROWS a row, a span 1-8
+or * for every row; tuning keys go into both inis, rank fields into both rank
+tables): the two readers must agree, and either refuse it naming every field
+edited, or take it and play matches that end. --expect refused or taken also
+demands that outcome. One line a combination and rule file says which.
 """
 import argparse
 import concurrent.futures
@@ -131,18 +138,25 @@ class Sweep:
 
     def case(self, table, row, column, name, value, inside, switch):
         """Every shortfall of one value, as lines."""
-        short = []
         said = "%s=%d" % (name, value) + ("" if row == "*" else " (row %s)" % row)
-        named = "%s is %d;" % (name, value)
+        return self.combination(table, [(row, column, name, value)], said, ["%s is %d;" % (name, value)],
+                                inside, switch)[0]
+
+    def combination(self, table, edits, said, names, inside, switch=False):
+        """Every shortfall of a set of edits of one table, as lines, and what
+        each rule file's readers did with it. With inside None either outcome
+        holds as long as both readers agree and a refusal names every field."""
+        short, outcomes, expected = [], [], inside
         for source, slow in sources(table):
             where = "%s %s" % (source, said)
             folder = tempfile.mkdtemp(dir=self.work)
             with open(os.path.join(self.assets(), source), "rb") as f:
                 text = f.read().decode("latin-1")
-            if table == "tuning":
-                text = edit_ini(text, name, value)
-            else:
-                text = edit_csv(text, row, int(column), value)
+            for row, column, name, value in edits:
+                if table == "tuning":
+                    text = edit_ini(text, name, value)
+                else:
+                    text = edit_csv(text, row, int(column), value)
             edited = text.encode("latin-1")
             # Through the data build.
             assets = os.path.join(folder, "assets")
@@ -157,12 +171,15 @@ class Sweep:
             shutil.copy(self.chars, os.path.join(game, "data"))
             p = subprocess.run([self.databuild, assets, os.path.join(game, "data")], capture_output=True)
             err = p.stderr.decode("latin-1")
-            if inside and p.returncode != 0:
+            built = p.returncode == 0
+            refusal = err.splitlines()[0] if err else ""
+            inside = expected if expected is not None else built
+            if inside and not built:
                 short.append("%s: the data build refused it: %s" % (where, err.splitlines()[0]))
-            elif not inside and (p.returncode == 0 or named not in err):
+            elif not inside and (built or any(n not in err for n in names)):
                 short.append("%s: the data build %s" % (
-                    where, "accepted it" if p.returncode == 0 else "did not name it: " + err.splitlines()[0]))
-            if inside and p.returncode == 0:
+                    where, "accepted it" if built else "did not name it: " + err.splitlines()[0]))
+            if inside and built:
                 bad = self.played_badly(*self.matches(game + "/", slow, False))
                 if bad:
                     short.append("%s, built: %s" % (where, bad))
@@ -175,7 +192,7 @@ class Sweep:
             refused = "not used; the match plays" in err
             if inside and refused:
                 short.append("%s: the authoring import refused it: %s" % (where, err.splitlines()[0]))
-            elif not inside and (not refused or named not in err):
+            elif not inside and (not refused or any(n not in err for n in names)):
                 short.append("%s: the authoring import %s" % (
                     where, "took it" if not refused else "did not name it"))
             bad = self.played_badly(rc, out, err)
@@ -183,8 +200,27 @@ class Sweep:
             # NODAMAGE_F=1 hurts nobody and so ends no match, as it is meant to.
             if bad and not (switch and rc == 1):
                 short.append("%s, authoring: %s" % (where, bad))
+            outcomes.append((source, inside, refusal))
             shutil.rmtree(folder, ignore_errors=True)
-        return short
+        return short, outcomes
+
+
+def parse_combination(text, ranges):
+    """The table and edits of one --set combination."""
+    edits, names, table = [], [], None
+    for item in text.split(","):
+        field, _, value = item.partition("=")
+        field, _, rows = field.partition("@")
+        found = [r for r in ranges if r[3] == field and (not rows or rows == "*" or r[1] in ("*", rows) or
+                                                          r[1] == "1-8" and rows != "0")]
+        if not found or not value.lstrip("-").isdigit():
+            sys.exit("sweep-ranges: cannot read %s (FIELD=VALUE, FIELD@ROWS=VALUE)" % item)
+        if table not in (None, found[0][0]):
+            sys.exit("sweep-ranges: %s: every field of a combination must be of one table" % text)
+        table = found[0][0]
+        edits.append((rows or found[0][1], found[0][2], field, int(value)))
+        names.append(field)
+    return table, edits, names
 
 
 def main():
@@ -196,12 +232,17 @@ def main():
     parser.add_argument("--first-seed", type=int, default=1, help="seed of the first match (1)")
     parser.add_argument("--cap", type=int, default=60000, help="steps a match must end within (60000)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="values tried side by side")
+    parser.add_argument("--set", action="append", metavar="FIELD=VALUE,...",
+                        help="try this combination instead of the ranges' ends (repeatable)")
+    parser.add_argument("--expect", choices=("refused", "taken"), help="the outcome --set must have")
     args = parser.parse_args()
     for program in ("tools/databuild/databuild", "tools/matchsim/qorv_matchsim", "game/data/char.qx2"):
         if not os.path.exists(os.path.join(args.build, program)):
             sys.exit("sweep-ranges: no %s in %s; build it first (./test)" % (program, args.build))
     sweep = Sweep(args)
     ranges = read_ranges(sweep.databuild)
+    if args.set:
+        return try_combinations(sweep, ranges, args)
     if args.only:
         wanted = set(args.only.split(","))
         unknown = wanted - {r[3] for r in ranges}
@@ -227,6 +268,26 @@ def main():
         shutil.rmtree(sweep.work, ignore_errors=True)
     print("%d fields, %d values tried through the data build and the authoring import: %s" % (
         len(ranges), len(cases), "all hold" if short == 0 else "%d fell short" % short))
+    return 1 if short else 0
+
+
+def try_combinations(sweep, ranges, args):
+    combos = [(text,) + parse_combination(text, ranges) for text in args.set]
+    inside = None if args.expect is None else args.expect == "taken"
+    short = 0
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            results = pool.map(lambda c: sweep.combination(c[1], c[2], c[0], c[3], inside), combos)
+            for (text, *_), (lines, outcomes) in zip(combos, results):
+                for source, taken, refusal in outcomes:
+                    print("%s %s: %s" % (source, text, "taken; %d seeds played" % args.seeds
+                                         if taken else "refused: " + refusal))
+                for line in lines:
+                    print(line, flush=True)
+                short += len(lines)
+    finally:
+        shutil.rmtree(sweep.work, ignore_errors=True)
+    print("%d combinations: %s" % (len(combos), "all hold" if short == 0 else "%d fell short" % short))
     return 1 if short else 0
 
 
