@@ -10,7 +10,6 @@
 // stops the run with status 3.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/Files.h"
 #include "tools/matchframes/HeadlessGame.h"
@@ -22,9 +21,10 @@ const char* const kUsage =
     "  Plays from the title into watch matches for the given frame-loop calls\n"
     "  (3000 when not given) and prints the call, the scene and the frame's hash\n"
     "  for every presented frame.\n"
-    "  --help  this text\n"
+    "  --help, -h  this text\n"
     "Exits with 1 when the game cannot start or stops with an error, 2 when no\n"
-    "game folder is given, 3 when its output cannot be written.\n";
+    "game folder is given or an option is unknown, 3 when its output cannot be\n"
+    "written.\n";
 
 uint64_t FrameHash(const std::vector<uint32_t>& px) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a over the colour bytes
@@ -37,12 +37,12 @@ uint64_t FrameHash(const std::vector<uint32_t>& px) {
 
 int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return plat::OutputClosed(stdout, "the usage text") ? 0 : 3;
-    }
-  if (argc < 2) {
+  // The usage lost on its way out is lost output like any other: status 3.
+  if (const int help = plat::AnswerHelp(argc, argv, kUsage); help >= 0) return help ? 3 : 0;
+  // A game folder is never taken from an option ("./-x" names a folder -x).
+  if (argc < 2 || argv[1][0] == '-') {
+    if (argc >= 2)
+      std::fprintf(stderr, "qorv_matchframes: bad option %s\n", plat::ShowControls(argv[1]).c_str());
     std::fputs(kUsage, stderr);
     return 2;
   }

@@ -36,7 +36,7 @@ const char* const kUsage =
     "  --authoring    read the tuning ini and CSV sources in data/ as the authoring build\n"
     "                 does, checked against their ranges, in place of the archives' tables\n"
     "  --slow         play the slow rule (db2.ini, DBRankData2.csv)\n"
-    "  --help         this text\n"
+    "  --help, -h     this text\n"
     "Exits with 1 when a match passes the cap, 2 on a bad option or missing data,\n"
     "3 when its output cannot be written.\n";
 
@@ -63,16 +63,13 @@ bool Number(const char* s, int64_t lo, int64_t hi, int64_t& out) {
 }
 
 // Reads the options; false (with the reason printed) on anything unknown,
-// missing or out of range. help is set for --help.
-bool ParseOptions(int argc, char** argv, Options& o, bool& help) {
-    help = false;
+// missing or out of range.
+bool ParseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const int left = argc - 1 - i;
         int64_t v = 0, w = 0;
-        if (a == "--help") {
-            help = true;
-        } else if (a == "--seed" && left >= 1 && Number(argv[i + 1], 0, UINT32_MAX, v)) {
+        if (a == "--seed" && left >= 1 && Number(argv[i + 1], 0, UINT32_MAX, v)) {
             o.seed = uint32_t(v), ++i;
         } else if (a == "--count" && left >= 1 && Number(argv[i + 1], 1, INT32_MAX, v)) {
             o.count = v, ++i;
@@ -114,13 +111,10 @@ void DrawMatch(uint32_t seed, const Options& o, int team[2], int& level) {
 
 int main(int argc, char** argv) {
   plat::SetUpStandardStreams();
+    // The usage lost on its way out is lost output like any other: status 3.
+    if (const int help = plat::AnswerHelp(argc, argv, kUsage); help >= 0) return help ? 3 : 0;
     Options o;
-    bool help = false;
-    if (!ParseOptions(argc, argv, o, help)) return 2;
-    if (help) {
-        std::fputs(kUsage, stdout);
-        return plat::OutputClosed(stdout, "the usage text") ? 0 : 3;
-    }
+    if (!ParseOptions(argc, argv, o)) return 2;
     HeadlessGame game;
     std::string why;
     if (!game.Load(o.data, why, o.authoring, o.slow)) {
