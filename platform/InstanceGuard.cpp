@@ -21,6 +21,21 @@ socklen_t MakeAddress(const std::string& key, sockaddr_un& addr) {
   std::memcpy(addr.sun_path + 1, key.data(), n);
   return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + n);
 }
+// The process listening at the other end of a connected socket (the one that
+// opened its window channel) and the executable it runs. Both users are the
+// same, as the key holds the user id, so its /proc entry is readable.
+RunningCopy PeerOf(int fd) {
+  RunningCopy copy;
+  ucred cred{};
+  socklen_t n = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &n) != 0 || cred.pid <= 0) return copy;
+  copy.Pid = cred.pid;
+  char buf[4096];
+  const std::string link = "/proc/" + std::to_string(cred.pid) + "/exe";
+  const ssize_t got = ::readlink(link.c_str(), buf, sizeof buf - 1);
+  if (got > 0) copy.Program.assign(buf, size_t(got));
+  return copy;
+}
 // The descriptor holding the key, for a forked child to drop its copy.
 std::atomic<int> g_heldKey{-1};
 }  // namespace
@@ -74,15 +89,19 @@ void SocketInstanceRegistry::DeleteAtom() {
 }
 
 bool SocketInstanceRegistry::RestoreRunningWindow() {
+  found_ = {};
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   sockaddr_un addr;
   socklen_t len = MakeAddress(KeyFor(name_), addr);
   bool found = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0;
   if (found) {
+    found_ = PeerOf(fd);
     static const char kMsg[] = "RESTORE\n";
     ssize_t w = ::send(fd, kMsg, sizeof kMsg - 1, MSG_NOSIGNAL);
-    (void)w;  // the running copy is found either way
+    // The running copy is found either way; a lost request is only reported.
+    if (w < 0) found_.Problem = std::strerror(errno);
+    else if (size_t(w) != sizeof kMsg - 1) found_.Problem = "the request was cut short";
   }
   ::close(fd);
   return found;

@@ -6,11 +6,20 @@
 // use means the atom exists), a copy listening on it is "a window exists", and
 // a connection that sends "RESTORE" asks that copy to restore and raise its
 // window. The kernel drops the name when the process ends, so a crashed copy
-// leaves nothing behind.
+// leaves nothing behind. The kernel also says which process listens, so a
+// second copy can name the first one.
 #pragma once
 #include <string>
 
 namespace plat {
+
+// What a second copy learnt of the running copy it reached.
+struct RunningCopy {
+  long Pid = 0;          // its process id; 0 when the system did not say
+  std::string Program;   // the path of its executable; empty when unknown
+  std::string Problem;   // why the request to come to the front did not go out;
+                         // empty when it went out
+};
 
 class InstanceRegistry {
  public:
@@ -25,6 +34,9 @@ class InstanceRegistry {
   // Looks for the application window of the copy holding the name last looked
   // up; when there is one, asks it to restore and raise itself. True if found.
   virtual bool RestoreRunningWindow() = 0;
+  // The copy the last RestoreRunningWindow found. A registry that knows
+  // nothing more of it says so with empty fields.
+  virtual RunningCopy FoundCopy() const { return {}; }
   // This copy's application window exists: restore requests are taken from now.
   virtual void OpenWindowChannel() = 0;
   // True when at least one restore request arrived since the last call.
@@ -42,6 +54,7 @@ class SocketInstanceRegistry final : public InstanceRegistry {
   bool AddAtom(const std::string& name) override;
   void DeleteAtom() override;
   bool RestoreRunningWindow() override;
+  RunningCopy FoundCopy() const override { return found_; }
   void OpenWindowChannel() override;
   bool TakeRestoreRequest() override;
 
@@ -55,6 +68,7 @@ class SocketInstanceRegistry final : public InstanceRegistry {
   int fd_ = -1;         // bound socket while this copy holds the name
   bool listening_ = false;
   std::string name_;    // the name last looked up
+  RunningCopy found_;   // the copy the last restore request went to
 };
 
 namespace detail {

@@ -9,6 +9,22 @@
 #include "platform/SdlInput.h"
 #include "shell/Main.h"
 
+namespace {
+// The one line a copy that gives way leaves on stderr: which copy holds the
+// name (what the registry could learn of it) and whether its window was asked
+// to come to the front.
+void ReportRunningCopy(const std::string& name, const plat::RunningCopy& copy) {
+  std::string who;
+  if (copy.Pid > 0) who = "process " + std::to_string(copy.Pid);
+  if (!copy.Program.empty()) who += (who.empty() ? "" : ", ") + copy.Program;
+  std::string line = name + ": a copy named " + name + " is already running";
+  if (!who.empty()) line += " (" + who + ")";
+  line += copy.Problem.empty() ? "; its window was asked to come to the front"
+                               : "; asking its window to come to the front failed: " + copy.Problem;
+  std::fputs((plat::ShowControls(line) + "\n").c_str(), stderr);
+}
+}  // namespace
+
 int RunGameProgram(plat::Host& host, plat::InstanceRegistry& atoms, TForm1Parts parts,
                    BuildFlags flags) {
   // 1. The settings file beside the executable; one of the wrong size counts
@@ -30,7 +46,10 @@ int RunGameProgram(plat::Host& host, plat::InstanceRegistry& atoms, TForm1Parts 
   // to the front instead; one still without a window does not stop us.
   std::string name = plat::ProgramFileName();
   if (atoms.FindAtom(name)) {
-    if (atoms.RestoreRunningWindow()) return 0;
+    if (atoms.RestoreRunningWindow()) {
+      ReportRunningCopy(name, atoms.FoundCopy());
+      return 0;
+    }
   } else if (!atoms.AddAtom(name)) {
     std::fprintf(stderr, "qorv: cannot register the running copy (%s)\n", plat::ShowControls(name).c_str());
     return 1;

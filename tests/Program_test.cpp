@@ -153,6 +153,7 @@ TEST(SocketInstanceRegistry, SecondCopyFindsTheFirstAndAsksItToRestore) {
   EXPECT_FALSE(first.TakeRestoreRequest());
   EXPECT_TRUE(second.FindAtom(name));
   EXPECT_TRUE(second.RestoreRunningWindow());
+  EXPECT_EQ(second.FoundCopy().Pid, ::getpid()) << "the copy that listens is named";
   EXPECT_TRUE(first.TakeRestoreRequest());
   EXPECT_FALSE(first.TakeRestoreRequest()) << "one request, one restore";
 
