@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "shell/DataRules.h"
@@ -322,23 +324,39 @@ const MemberRange kMember[] = {
 
 // ---------------------------------------------------------------- the checks
 
+bool InRange(const DataRange& r, int64_t v) { return v >= r.Lo && v <= r.Hi; }
+
 void Check(const std::string& where, const DataRange& r, int64_t v, DataProblems& problems) {
-    if (v >= r.Lo && v <= r.Hi) return;
+    if (InRange(r, v)) return;
     problems.push_back(where + r.Name + " is " + std::to_string(v) + "; it must be " +
                        std::to_string(r.Lo) + ".." + std::to_string(r.Hi));
 }
 
-bool InRange(const DataRange& r, int64_t v) { return v >= r.Lo && v <= r.Hi; }
-
 std::string Row(int r) { return "row " + std::to_string(r) + ": "; }
 
-// Blanks, an optional sign and decimal digits, blanks: a whole number of any size.
+std::string_view Trimmed(std::string_view t) {
+    const size_t first = t.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view() : t.substr(first, t.find_last_not_of(" \t") - first + 1);
+}
+
+// An optional sign and decimal digits, between blanks: a whole number of any size.
 bool WholeNumber(std::string_view t) {
-    const size_t first = t.find_first_not_of(" \t"), last = t.find_last_not_of(" \t");
-    if (first == std::string_view::npos) return false;
-    t = t.substr(first, last - first + 1);
-    if (t[0] == '-' || t[0] == '+') t.remove_prefix(1);
+    t = Trimmed(t);
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) t.remove_prefix(1);
     return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A rule's view of a table's field `name` in `row`, whose values `value` gives
+// by place: the value, when the reader took a number for it inside its range.
+std::optional<int32_t> RuleField(const std::vector<DataRange>& fields, int row, std::string_view name,
+                                 const UnreadFields& unread, const std::function<int32_t(size_t)>& value) {
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (name != fields[f].Name) continue;
+        const int32_t v = value(f);
+        if (unread.count({row, int(f)}) || !InRange(fields[f], v)) return std::nullopt;
+        return v;
+    }
+    return std::nullopt;
 }
 
 // A long text is cut for the message.
@@ -391,10 +409,7 @@ std::string Member(int team, int index) {
 
 std::string UnusableNumber(const DataRange& r, std::string_view text) {
     const std::string range = "; it must be " + std::to_string(r.Lo) + ".." + std::to_string(r.Hi);
-    if (WholeNumber(text)) {
-        const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
-        return std::string(r.Name) + " is " + Shown(text.substr(first, last - first + 1)) + range;
-    }
+    if (WholeNumber(text)) return std::string(r.Name) + " is " + Shown(Trimmed(text)) + range;
     return std::string(r.Name) + " \"" + Shown(text) + "\" is not a number" + range;
 }
 
@@ -424,41 +439,32 @@ const DataRange* TuningRange(const CstFieldDesc& f) {
 void CheckTuningTable(const CstDB& db, const UnreadFields& unread,
                       std::span<const DBBaseMotionData> motions, DataProblems& problems) {
     static_assert(std::size(kTuning) == 137);
-    const auto fields = CstFields();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const CstFieldDesc& f = fields[i];
-        const DataRange* r = TuningRange(f);
-        if (!r) problems.push_back(std::string(CstSections()[f.Section].Name) + "." + f.Key + " has no range");
-        else if (!unread.count({0, int(i)})) Check("", *r, CstGet(db, f), problems);
+    const auto keys = CstFields();
+    std::vector<DataRange> fields;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const DataRange* r = TuningRange(keys[i]);
+        if (!r) {
+            problems.push_back(std::string(CstSections()[keys[i].Section].Name) + "." + keys[i].Key + " has no range");
+            return;
+        }
+        fields.push_back(*r);
+        if (!unread.count({0, int(i)})) Check("", *r, CstGet(db, keys[i]), problems);
     }
-    CheckTuningRules(
-        [&](int, std::string_view name) -> std::optional<int32_t> {
-            for (size_t i = 0; i < fields.size(); ++i) {
-                const DataRange* r = TuningRange(fields[i]);
-                if (!r || name != r->Name) continue;
-                const int32_t v = CstGet(db, fields[i]);
-                if (unread.count({0, int(i)}) || !InRange(*r, v)) return std::nullopt;
-                return v;
-            }
-            return std::nullopt;
-        },
-        motions, problems);
+    auto value = [&](size_t i) { return CstGet(db, keys[i]); };
+    CheckTuningRules([&](int, std::string_view name) { return RuleField(fields, 0, name, unread, value); },
+                     motions, problems);
 }
 
 void CheckRankTable(const DBRankData (&rows)[DBRANK_ROWS], const UnreadFields& unread,
                     std::span<const DBBaseMotionData> motions, DataProblems& problems) {
     CheckRows(rows, DBRANK_ROWS, 0, RankRanges, unread, problems);
     CheckRankRules(
-        [&](int row, std::string_view name) -> std::optional<int32_t> {
-            const auto fields = RankRanges(row);
-            for (size_t f = 0; f < fields.size(); ++f) {
-                if (name != fields[f].Name) continue;
+        [&](int row, std::string_view name) {
+            return RuleField(RankRanges(row), row, name, unread, [&](size_t f) {
                 int32_t v;
                 std::memcpy(&v, reinterpret_cast<const uint8_t*>(&rows[row]) + f * sizeof v, sizeof v);
-                if (unread.count({row, int(f)}) || !InRange(fields[f], v)) return std::nullopt;
                 return v;
-            }
-            return std::nullopt;
+            });
         },
         motions, problems);
 }

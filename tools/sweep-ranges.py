@@ -24,6 +24,13 @@ db2.ini / DBRankData2.csv with the slow one).
 Prints one line for each field and value that falls short, then a summary;
 exits with 1 when anything fell short, 2 when it cannot run.
 
+With --random N, draws N whole tables instead, in turn of the six sources:
+every field of the table uniform inside its range (switches stay off, the rank
+rows kept in the order the rules demand, a draw the data build refuses drawn
+again), and plays --seeds matches of each; --before DIR plays the same tables
+with an older build too. One line a table, then how many had a match past
+--cap, with their draw and match seeds.
+
 With --set, tries whole combinations instead, each given as comma-separated
 FIELD=VALUE (a rank or shot field as FIELD@ROWS=VALUE, ROWS a row, a span 1-8
 or * for every row; tuning keys go into both inis, rank fields into both rank
@@ -34,6 +41,7 @@ demands that outcome. One line a combination and rule file says which.
 import argparse
 import concurrent.futures
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -205,6 +213,126 @@ class Sweep:
         return short, outcomes
 
 
+RANDOM_SOURCES = [("db.ini", "tuning", False), ("db2.ini", "tuning", True),
+                  ("DBRankData.csv", "rank", False), ("DBRankData2.csv", "rank", True),
+                  ("DBShootData.csv", "shot", False), ("DBCharData.csv", "member", False)]
+ROWS = {"rank": 9, "shot": 21, "member": 168}
+
+
+def covers(spec, row):
+    if spec == "*":
+        return True
+    first, _, last = spec.partition("-")
+    return int(first) <= row <= int(last or first)
+
+
+def random_table(text, table, ranges, rng):
+    """The source text with every field of its table drawn inside its range."""
+    mine = [r for r in ranges if r[0] == table and not r[6]]
+    if table == "tuning":
+        for _, _, _, name, lo, hi, _ in mine:
+            text = edit_ini(text, name, rng.randint(lo, hi))
+        return text
+    values = {}
+    for row in range(ROWS[table]):
+        for _, spec, column, name, lo, hi, _ in mine:
+            if covers(spec, row):
+                values[(row, int(column))] = (name, rng.randint(lo, hi))
+    if table == "rank":
+        # Rows 1..6 rise in shot level, rows 0..6 in walk and dash speed.
+        for name, first in (("BP.Lv", 1), ("Spd.WkX", 0), ("Spd.DSX", 0)):
+            keys = sorted(k for k, v in values.items() if v[0] == name and first <= k[0] <= 6)
+            for k, v in zip(keys, sorted(values[k][1] for k in keys)):
+                values[k] = (name, v)
+    lines, data_row = text.split("\n"), 0
+    for i, line in enumerate(lines):
+        bare = line.rstrip("\r")
+        if not bare or (len(bare) >= 2 and bare[1] == "/"):
+            continue
+        cells = bare.split(",")
+        for (row, column), (_, v) in values.items():
+            if row == data_row:
+                cells[column] = str(v)
+        lines[i] = ",".join(cells) + line[len(bare):]
+        data_row += 1
+    return "\n".join(lines)
+
+
+def try_random_tables(sweep, ranges, args):
+    before = None
+    if args.before:
+        before = (os.path.join(args.before, "tools/databuild/databuild"),
+                  os.path.join(args.before, "tools/matchsim/qorv_matchsim"))
+
+    def play(label, programs, assets, folder, slow, said, stuck):
+        databuild, matchsim = programs
+        game = tempfile.mkdtemp(dir=folder)
+        os.makedirs(os.path.join(game, "data"))
+        shutil.copy(sweep.chars, os.path.join(game, "data"))
+        p = subprocess.run([databuild, assets, os.path.join(game, "data")], capture_output=True)
+        if p.returncode != 0:
+            said.append("%snot built: %s" % (label, p.stderr.decode("latin-1").splitlines()[0]))
+            return
+        command = [matchsim, "--data", game + "/", "--seed", str(args.first_seed), "--count",
+                   str(args.seeds), "--cap", str(args.cap)] + (["--slow"] if slow else [])
+        p = subprocess.run(command, capture_output=True)
+        out, err = p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
+        steps = [int(l.split("steps ")[1].split()[0]) for l in out.splitlines() if l.startswith("seed ")]
+        late = [l.split()[1] for l in out.splitlines() if l.endswith("no end")]
+        bad = [l.strip() for l in err.splitlines() if any(w in l for w in SANITIZER_WORDS)]
+        said.append("%slongest %d steps%s%s" % (label, max(steps or [0]),
+                                                 ", seeds %s past the cap" % " ".join(late) if late else "",
+                                                 ", " + bad[0] if bad else ""))
+        stuck.append((label, late, bad))
+
+    def one(i):
+        source, table, slow = RANDOM_SOURCES[i % len(RANDOM_SOURCES)]
+        folder = tempfile.mkdtemp(dir=sweep.work)
+        with open(os.path.join(sweep.assets(), source), "rb") as f:
+            shipped = f.read().decode("latin-1")
+        assets = os.path.join(folder, "assets")
+        shutil.copytree(sweep.assets(), assets)
+        said, stuck = [], []
+        for tries in range(100):
+            draw = args.first_seed * 1000 + i * 100 + tries
+            with open(os.path.join(assets, source), "wb") as f:
+                f.write(random_table(shipped, table, ranges, random.Random(draw)).encode("latin-1"))
+            p = subprocess.run([sweep.databuild, assets, folder, "--check"], capture_output=True)
+            if p.returncode == 0:
+                break
+            # A draw this build refuses is one the older build may have played.
+            said.append("draw %d refused: %s" % (draw, p.stderr.decode("latin-1").splitlines()[0]))
+            if before:
+                play("before (refused here): ", before, assets, folder, slow, said, stuck)
+        else:
+            return "%s #%d: no draw of 100 keeps the rules" % (source, i), stuck
+        said.insert(0, "%s #%d (draw %d)" % (source, i, draw))
+        play("", (sweep.databuild, sweep.matchsim), assets, folder, slow, said, stuck)
+        if before:
+            play("before: ", before, assets, folder, slow, said, stuck)
+        shutil.rmtree(folder, ignore_errors=True)
+        return "; ".join(said), stuck
+
+    counts = {"": [], "before: ": []}  # a table, or a draw only the older build took
+    reports = 0
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            for i, (line, stuck) in enumerate(pool.map(one, range(args.random))):
+                print(line, flush=True)
+                for label, late, bad in stuck:
+                    if late:
+                        counts["before: " if label else ""].append("#%d (%s)" % (i, " ".join(late)))
+                    reports += len(bad)
+    finally:
+        shutil.rmtree(sweep.work, ignore_errors=True)
+    for label in ([""] + (["before: "] if before else [])):
+        print("%s%d of the tables%s have a match past %d steps%s" % (
+            label or "this build: ", len(counts[label]), " and refused draws" if label else "", args.cap,
+            ": " + ", ".join(counts[label]) if counts[label] else ""))
+    print("%d sanitizer reports" % reports)
+    return 1 if reports else 0
+
+
 def parse_combination(text, ranges):
     """The table and edits of one --set combination."""
     edits, names, table = [], [], None
@@ -235,6 +363,8 @@ def main():
     parser.add_argument("--set", action="append", metavar="FIELD=VALUE,...",
                         help="try this combination instead of the ranges' ends (repeatable)")
     parser.add_argument("--expect", choices=("refused", "taken"), help="the outcome --set must have")
+    parser.add_argument("--random", type=int, metavar="N", help="play N random whole tables instead")
+    parser.add_argument("--before", metavar="DIR", help="with --random, an older build folder to play them too")
     args = parser.parse_args()
     for program in ("tools/databuild/databuild", "tools/matchsim/qorv_matchsim", "game/data/char.qx2"):
         if not os.path.exists(os.path.join(args.build, program)):
@@ -243,6 +373,8 @@ def main():
     ranges = read_ranges(sweep.databuild)
     if args.set:
         return try_combinations(sweep, ranges, args)
+    if args.random:
+        return try_random_tables(sweep, ranges, args)
     if args.only:
         wanted = set(args.only.split(","))
         unknown = wanted - {r[3] for r in ranges}
