@@ -22,22 +22,6 @@ void SteerZ(DBStAuto& a, int32_t z, int32_t t, int32_t w) {
     else if (z < t - w) a.AMukiZ = mzaB;
 }
 
-// How far a dash at its top speed carries a player who lets go of it, in 1/100
-// pixel: one more dash step, then the slide that ends a dash, braking by
-// DSFric more each step for as long as the slide motion (11) lasts.
-int64_t DashStopDistance(const DBSpdData& s, const TGrpData* g) {
-    const int64_t top = int64_t(FCMAG(std::max(s.DSX, s.DSNX))) + FCMAG(s.DSMAXACC);
-    int64_t steps = 0;
-    if (g)
-        for (const DBBMFrameData& f : g->DBBsmData[11].Frame) {
-            steps += f.Ani.Time;
-            if (f.Ani.Last_f) break;
-        }
-    int64_t d = top;
-    for (int64_t n = 1; n <= steps; ++n) d += std::max<int64_t>(0, top - s.DSFric * n * (n + 1) / 2);
-    return d;
-}
-
 bool In(DBAutoType t, std::initializer_list<DBAutoType> set) {
     for (DBAutoType s : set)
         if (s == t) return true;
@@ -191,6 +175,25 @@ void TDBPlayer::CheckAutoReturn() {
     if (!(overMax && NextAuto.AutoType == dbaReturn)) st.GaiyaOvL_f = 0;
 }
 
+// One more dash step at the top speed, then the slide that ends a dash,
+// braking by DSFric more each step until he stands or the slide motion (11)
+// ends.
+int64_t TDBPlayer::DashStopDistance() const {
+    const DBSpdData& s = Spd();
+    const int64_t top = int64_t(FCMAG(std::max(s.DSX, s.DSNX))) + FCMAG(s.DSMAXACC);
+    int64_t d = top, brake = 0, n = 0;
+    if (AOT->GDt)
+        for (const DBBMFrameData& f : AOT->GDt->DBBsmData[11].Frame) {
+            for (int t = 0; t < f.Ani.Time; ++t) {
+                brake += s.DSFric * ++n;
+                if (brake >= top) return d;
+                d += top - brake;
+            }
+            if (f.Ani.Last_f) break;
+        }
+    return d;
+}
+
 void TDBPlayer::CheckAutoGetter(bool tCPU_f) {
     if ((Infield_f && !tCPU_f) || Kagami_f()) return;
     if (HasMF(dbmfAr)) return;
@@ -204,9 +207,7 @@ void TDBPlayer::CheckAutoGetter(bool tCPU_f) {
     // He dashes only from further than his dash and its slide carry him: one
     // that slid past a ball lying by the centre line would be sent back over
     // the return line and come again the same way for ever.
-    auto dashFrom = [this](int64_t dist) {
-        return dist > 3200 && dist > DashStopDistance(Spd(), AOT->GDt);
-    };
+    auto dashFrom = [this](int64_t dist) { return dist > 3200 && dist > DashStop; };
     if (b.CrtSide[SideNo] == b.CrtSide[EnSideNo]) {
         SteerX(NextAuto, z.X, b.LandX, kCPUArrival);
         SteerZ(NextAuto, z.Z, b.LandZ, kCPUArrival);

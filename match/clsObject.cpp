@@ -122,6 +122,7 @@ void TDBPlayer::OnInit() {
     MyLv.Gut = &rank[GetStLv(MyDt->dGut)].Gut;
     MyLv.Pos = &rank[GetStLv7(MyDt->dPos)].Pos;
     MyLv.Mnr = &rank[GetStLv7(MyDt->dMnr)].Mnr;
+    DashStop = DashStopDistance();
 
     MyZahyou = AOT->PlayerZahyou(SideNo, PosNo);
     MyZahyou->Init();

@@ -301,6 +301,11 @@ public:
     void InitAutoTypeMuki();
     void CheckAutoReturn();
     void CheckAutoGetter(bool tCPU_f);
+    // How far a dash at his top speed carries him once he lets go of it, in
+    // 1/100 pixel, and its value for the current match (set as it starts):
+    // going for a lying ball he dashes only from further than that.
+    int64_t DashStopDistance() const;
+    int64_t DashStop = 0;
     void CheckPassCover();
     bool CheckShCvJp();
     void CheckShootCover();

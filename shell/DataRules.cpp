@@ -103,10 +103,11 @@ std::vector<HurtBox> StandingBoxes(const std::array<int32_t, 4>& def,
 
 // A computer player walks to a lying ball until he is within kCPUArrival of
 // it along the court and across it (whole pixels: up to 5 apart), then stops
-// and takes it when his hurt box meets the ball's box (TDBPlayer::
-// CheckPickUpPos): the ball's box spans ATARIW / 2 to its left and FREEATARIW
-// in all, from the floor up FREEATARIH; in depth they must be less than
-// FREEATARID apart. He may stop on either side, facing either way.
+// and takes it when his hurt box meets the ball's box (CheckPickUpPos): the
+// ball's box starts ATARIW / 2 left of its centre and is FREEATARIW wide and
+// FREEATARIH high from the floor; in depth they must be less than FREEATARID
+// apart. He may stop on either side, facing either way (a fast walk steps
+// past the ball into the band).
 void CheckLyingBallReach(const FieldReader& key, std::span<const DBBaseMotionData> motions,
                          DataProblems& problems) {
     const auto b = All(key, 0, std::array{"DBB.ATARIW", "DBB.FREEATARIW", "DBB.FREEATARIH", "DBB.FREEATARID"});
