@@ -480,25 +480,17 @@ void CheckShotTable(const DBShootData (&rows)[DBSHOOT_COUNT], const UnreadFields
     CheckRows(rows, DBSHOOT_COUNT, offsetof(DBShootData, Pow), ShotRanges, unread, problems);
 }
 
-void CheckRankCells(const std::vector<DBCsvRow>& rows, DataProblems& problems, UnreadFields& unread) {
-    CheckCells(rows, 0, DBRANK_ROWS, RankRanges, problems, unread);
-}
-
-void CheckShotCells(const std::vector<DBCsvRow>& rows, DataProblems& problems, UnreadFields& unread) {
-    CheckCells(rows, 1, DBSHOOT_COUNT, ShotRanges, problems, unread);
-}
-
 void CheckRankSource(std::string_view text, DBRankData (&rows)[DBRANK_ROWS],
                      std::span<const DBBaseMotionData> motions, DataProblems& problems) {
     UnreadFields unread;
-    CheckRankCells(ReadCsvRows(text), problems, unread);
+    CheckCells(ReadCsvRows(text), 0, DBRANK_ROWS, RankRanges, problems, unread);
     ImportRankCsv(text, rows);
     CheckRankTable(rows, unread, motions, problems);
 }
 
 void CheckShotSource(std::string_view text, DBShootData (&rows)[DBSHOOT_COUNT], DataProblems& problems) {
     UnreadFields unread;
-    CheckShotCells(ReadCsvRows(text), problems, unread);
+    CheckCells(ReadCsvRows(text), 1, DBSHOOT_COUNT, ShotRanges, problems, unread);
     ImportShootCsv(text, rows);
     CheckShotTable(rows, unread, problems);
 }

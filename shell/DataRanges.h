@@ -78,15 +78,11 @@ std::vector<DataRange> ShotRanges(int row);
 void CheckShotTable(const DBShootData (&rows)[DBSHOOT_COUNT], const UnreadFields& unread,
                     DataProblems& problems);
 
-// The source rows of a rank or shot table (as ReadCsvRows gives them): a
-// table of other than its rows, a row short of its columns, a cell that holds
-// no number (which the import reads as 0) are named, and every field they
-// leave without a number goes into `unread`.
-void CheckRankCells(const std::vector<DBCsvRow>& rows, DataProblems& problems, UnreadFields& unread);
-void CheckShotCells(const std::vector<DBCsvRow>& rows, DataProblems& problems, UnreadFields& unread);
-
-// A whole source text through its reader's steps: the cells, the import into
-// the table, the table's ranges and rules. Both readers call these.
+// A whole source text through its reader's steps, as both readers call them:
+// the source rows (a table of other than its rows, a row short of its
+// columns, a cell that holds no number, which the import reads as 0), the
+// import into the table, then the table's ranges and rules, which leave out
+// every field the rows gave no number for.
 void CheckRankSource(std::string_view text, DBRankData (&rows)[DBRANK_ROWS],
                      std::span<const DBBaseMotionData> motions, DataProblems& problems);
 void CheckShotSource(std::string_view text, DBShootData (&rows)[DBSHOOT_COUNT], DataProblems& problems);

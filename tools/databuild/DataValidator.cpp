@@ -1,7 +1,5 @@
 #include "tools/databuild/DataValidator.h"
 
-#include "shell/DataRanges.h"
-#include "shell/GlbConst.h"
 #include "tools/art/ArtLayout.h"
 #include "tools/art/Pictures.h"
 
